@@ -1,0 +1,49 @@
+#include "app/run.h"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/context.h"
+#include "persistence/background_worker.h"
+#include "persistence/shell_log.h"
+#include "persistence/user_folders.h"
+#include "platform/gtk/gtk_shell.h"
+
+namespace app_lib {
+
+int run(std::span<const std::string_view> arguments) {
+  const bool automation = std::ranges::find(arguments, "--automation") != arguments.end();
+  const auto& product = config::kProduct;
+
+  // The plug-in services that keep files, in registration order: the settings store opens on
+  // the page's request through the bridge; the window state is read when the window is ready;
+  // the log must exist before anything runs, and start-up stops when its folder cannot be made.
+  const auto folders = persistence::UserFolders::from_process_environment(product.bundle_identifier);
+  persistence::BackgroundWorker disk_worker;
+  std::unique_ptr<persistence::ShellLog> log;
+  try {
+    log = std::make_unique<persistence::ShellLog>(folders.log, product.product_name,
+                                                  config::kLogMaxBytes, disk_worker.executor());
+  } catch (const std::exception& error) {
+    std::cerr << "failed to set up the log: " << error.what() << '\n';
+    return 1;
+  }
+
+  // The compiled-in context is built on its own thread with a large stack.
+  const auto context = materialise_context();
+
+  log->info("app_lib", std::string("starting ") + std::string(product.product_name) + " " +
+                           std::string(product.version));
+  int status = 0;
+  {
+    platform::gtk::GtkShell shell(*context, folders, *log, {.automation = automation});
+    status = shell.run(std::string(product.executable_name).c_str());
+  }
+  disk_worker.drain();
+  return status;
+}
+
+}  // namespace app_lib

@@ -1,0 +1,60 @@
+#include "platform/gtk/content_scheme.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+
+namespace app_lib::platform::gtk {
+namespace {
+
+void answer(WebKitURISchemeRequest* request, gpointer bundle_pointer) {
+  const auto& bundle = *static_cast<const bundle::WebBundle*>(bundle_pointer);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  std::optional<bundle::Response> response;
+  try {
+    response = bundle.serve(path ? path : "/");
+  } catch (const std::exception&) {
+    response.reset();
+  }
+  if (!response) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not in the web bundle");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+
+  // The body moves into GLib, which frees it with the stream.
+  auto body = std::make_unique<std::vector<std::uint8_t>>(std::move(response->body));
+  const auto size = static_cast<gint64>(body->size());
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
+      body.get());
+  body.release();
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+
+  WebKitURISchemeResponse* scheme_response = webkit_uri_scheme_response_new(stream, size);
+  webkit_uri_scheme_response_set_status(scheme_response, 200, "OK");
+  const std::string content_type(response->content_type);
+  webkit_uri_scheme_response_set_content_type(scheme_response, content_type.c_str());
+  webkit_uri_scheme_request_finish_with_response(request, scheme_response);
+  g_object_unref(scheme_response);
+  g_object_unref(stream);
+}
+
+}  // namespace
+
+void register_content_scheme(WebKitWebContext* context, const bundle::WebBundle& bundle) {
+  const std::string scheme(config::kContentScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer,
+                                         const_cast<bundle::WebBundle*>(&bundle), nullptr);
+  // A secure origin, so that pages get the platform features reserved to secure contexts
+  // (crypto.randomUUID, clipboard, microphone) and may call the work service with CORS.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace app_lib::platform::gtk

@@ -1,0 +1,267 @@
+#include "platform/gtk/gtk_main_window.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace app_lib::platform::gtk {
+namespace {
+
+constexpr std::string_view kTarget = "app_lib::window";
+
+std::string css_colour(const config::Rgba& c) {
+  char text[16];
+  g_snprintf(text, sizeof text, "#%02X%02X%02X", c.red, c.green, c.blue);
+  return text;
+}
+
+bool has_scheme(std::string_view uri, std::string_view scheme) {
+  return uri.size() > scheme.size() && uri.substr(0, scheme.size()) == scheme &&
+         uri[scheme.size()] == ':';
+}
+
+bool is_outside_page(std::string_view uri) {
+  return has_scheme(uri, "http") || has_scheme(uri, "https") || has_scheme(uri, "mailto");
+}
+
+// What the web view may show in its main view: the bundle, and the blank page automation uses.
+bool stays_in_app(std::string_view uri) {
+  return has_scheme(uri, config::kContentScheme) || uri == "about:blank";
+}
+
+}  // namespace
+
+GtkMainWindow::GtkMainWindow(GtkApplication* application, WebKitWebContext* web_context,
+                             const Context& context, persistence::ShellLog& log, Options options)
+    : context_(context), log_(log) {
+  const auto& config = context.main_window;
+  window_ = gtk_application_window_new(application);
+  gtk_window_set_title(GTK_WINDOW(window_), std::string(config.title).c_str());
+  gtk_window_set_resizable(GTK_WINDOW(window_), config.resizable);
+  gtk_widget_set_name(window_, "zibo-main");
+
+  auto* css = gtk_css_provider_new();
+  const std::string colour = css_colour(config.background);
+  const std::string style = "#zibo-main, #zibo-main headerbar { background: " + colour +
+                            "; background-image: none; border: none; box-shadow: none; }"
+                            " #zibo-main headerbar button { color: white; }";
+  gtk_css_provider_load_from_data(css, style.c_str(), -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window_), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+
+  build_titlebar();
+
+  web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                           "is-controlled-by-automation",
+                                           options.controlled_by_automation, nullptr));
+  const GdkRGBA background{config.background.red / 255.0, config.background.green / 255.0,
+                           config.background.blue / 255.0, config.background.alpha / 255.0};
+  webkit_web_view_set_background_color(web_view_, &background);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_enable_media_stream(settings, TRUE);  // microphone for audio messages
+  webkit_settings_set_enable_developer_extras(settings, options.controlled_by_automation);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  // No GPU on most of our machines: software compositing roughly halves the web process' memory.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+  g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(web_view_, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(web_view_, "permission-request", G_CALLBACK(on_permission_request), this);
+
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  gtk_window_set_default_size(GTK_WINDOW(window_), config.inner_width,
+                              config.inner_height + titlebar_height());
+  gtk_widget_show(GTK_WIDGET(web_view_));
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+
+  state_.width = static_cast<std::uint32_t>(config.inner_width);
+  state_.height = static_cast<std::uint32_t>(config.inner_height);
+  state_.decorated = config.decorations;
+  state_.visible = config.visible;
+}
+
+GtkMainWindow::~GtkMainWindow() {
+  if (window_) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(web_view_, this);
+    gtk_widget_destroy(window_);
+  }
+}
+
+void GtkMainWindow::build_titlebar() {
+  // The title text is not drawn: only the window buttons show, over the brand colour.
+  titlebar_ = gtk_header_bar_new();
+  gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(titlebar_), TRUE);
+  gtk_header_bar_set_custom_title(GTK_HEADER_BAR(titlebar_), gtk_label_new(""));
+  gtk_window_set_titlebar(GTK_WINDOW(window_), titlebar_);
+  gtk_widget_show_all(titlebar_);
+  gtk_widget_set_visible(titlebar_, context_.main_window.decorations);
+}
+
+int GtkMainWindow::titlebar_height() const {
+  if (!gtk_widget_get_visible(titlebar_)) return 0;
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_height(titlebar_, &minimum, &natural);
+  return natural;
+}
+
+void GtkMainWindow::load_start_page() {
+  const std::string uri = std::string(config::kContentOrigin) + "/" +
+                          std::string(context_.main_window.start_page);
+  webkit_web_view_load_uri(web_view_, uri.c_str());
+}
+
+void GtkMainWindow::show() {
+  gtk_widget_show(window_);
+  state_.visible = true;
+}
+
+void GtkMainWindow::hide() {
+  gtk_widget_hide(window_);
+  state_.visible = false;
+}
+
+void GtkMainWindow::focus() {
+  gtk_window_present(GTK_WINDOW(window_));
+  gtk_widget_grab_focus(GTK_WIDGET(web_view_));
+}
+
+bool GtkMainWindow::is_visible() const { return gtk_widget_get_visible(window_); }
+
+void GtkMainWindow::toggle_fullscreen() {
+  if (state_.fullscreen) {
+    gtk_window_unfullscreen(GTK_WINDOW(window_));
+  } else {
+    gtk_window_fullscreen(GTK_WINDOW(window_));
+  }
+}
+
+void GtkMainWindow::restore(const persistence::WindowState& state) {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  std::vector<persistence::MonitorArea> monitors;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkRectangle area;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+    monitors.push_back({area.x, area.y, area.width, area.height});
+  }
+  const auto plan = persistence::plan_restore(state, monitors);
+
+  gtk_widget_set_visible(titlebar_, plan.decorated);
+  gtk_window_set_decorated(GTK_WINDOW(window_), plan.decorated);
+  state_.decorated = plan.decorated;
+  if (plan.position) {
+    gtk_window_move(GTK_WINDOW(window_), plan.position->first, plan.position->second);
+    state_.x = plan.position->first;
+    state_.y = plan.position->second;
+  }
+  const int width = static_cast<int>(std::min<std::uint32_t>(plan.width, 1u << 15));
+  const int height = static_cast<int>(std::min<std::uint32_t>(plan.height, 1u << 15));
+  gtk_window_set_default_size(GTK_WINDOW(window_), width, height + titlebar_height());
+  gtk_window_resize(GTK_WINDOW(window_), width, height + titlebar_height());
+  state_.width = plan.width;
+  state_.height = plan.height;
+  state_.prev_x = state.prev_x;
+  state_.prev_y = state.prev_y;
+  if (plan.maximize) gtk_window_maximize(GTK_WINDOW(window_));
+  if (plan.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window_));
+  if (plan.show_and_focus) {
+    show();
+    focus();
+  }
+}
+
+persistence::WindowState GtkMainWindow::remembered_state() const {
+  persistence::WindowState state = state_;
+  state.visible = is_visible();
+  return state;
+}
+
+void GtkMainWindow::track_geometry() {
+  if (!gtk_widget_get_realized(window_)) return;
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+  state_.x = x;
+  state_.y = y;
+  if (state_.maximized || state_.fullscreen) return;
+  // The normal geometry, to come back to when the window leaves maximized or full screen.
+  state_.prev_x = x;
+  state_.prev_y = y;
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  state_.width = static_cast<std::uint32_t>(std::max(1, width));
+  state_.height = static_cast<std::uint32_t>(std::max(1, height - titlebar_height()));
+}
+
+void GtkMainWindow::open_outside(const char* uri) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+    log_.warn(kTarget, std::string("could not open in the system browser: ") + error->message);
+    g_error_free(error);
+  }
+}
+
+gboolean GtkMainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  // Closing only hides: the page, its timers and its connections keep running.
+  static_cast<GtkMainWindow*>(self)->hide();
+  return TRUE;
+}
+
+gboolean GtkMainWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+  static_cast<GtkMainWindow*>(self)->track_geometry();
+  return FALSE;
+}
+
+gboolean GtkMainWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  auto* window = static_cast<GtkMainWindow*>(self);
+  window->state_.maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+  window->state_.fullscreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  return FALSE;
+}
+
+gboolean GtkMainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                         WebKitPolicyDecisionType type, gpointer self) {
+  auto* window = static_cast<GtkMainWindow*>(self);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string_view target = uri ? uri : "";
+
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && stays_in_app(target)) return FALSE;
+  // Outside pages open in the system browser, never in the view that holds the bridge.
+  if (is_outside_page(target)) window->open_outside(uri);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+GtkWidget* GtkMainWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && is_outside_page(uri)) static_cast<GtkMainWindow*>(self)->open_outside(uri);
+  return nullptr;  // nothing else creates windows
+}
+
+gboolean GtkMainWindow::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
+                                              gpointer) {
+  // Audio messages record from the microphone; nothing else is granted to pages.
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    if (webkit_user_media_permission_is_for_audio_device(media) &&
+        !webkit_user_media_permission_is_for_video_device(media)) {
+      webkit_permission_request_allow(request);
+      return TRUE;
+    }
+  }
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+}  // namespace app_lib::platform::gtk

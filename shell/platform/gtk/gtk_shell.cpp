@@ -1,0 +1,201 @@
+#include "platform/gtk/gtk_shell.h"
+
+#include <glib-unix.h>
+
+#include <csignal>
+#include <string>
+
+#include "persistence/file_io.h"
+#include "persistence/window_state.h"
+#include "platform/gtk/content_scheme.h"
+
+namespace app_lib::platform::gtk {
+namespace {
+
+constexpr std::string_view kTarget = "app_lib";
+
+GdkPixbuf* load_icon(const char* resource) {
+  return gdk_pixbuf_new_from_resource(resource, nullptr);
+}
+
+}  // namespace
+
+GtkShell::GtkShell(const Context& context, const persistence::UserFolders& folders,
+                   persistence::ShellLog& log, LaunchOptions options)
+    : context_(context), folders_(folders), log_(log), options_(options) {
+  const std::string id(context.product.bundle_identifier);
+  application_.reset(gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this);
+  g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
+  g_signal_connect(application_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
+}
+
+GtkShell::~GtkShell() {
+  main_window_.reset();
+  g_signal_handlers_disconnect_by_data(application_.get(), this);
+}
+
+int GtkShell::run(const char* program_name) {
+  // Our own flags are not GApplication's: hand it the program name only.
+  char* argv[] = {const_cast<char*>(program_name), nullptr};
+  return g_application_run(G_APPLICATION(application_.get()), 1, argv);
+}
+
+void GtkShell::quit() { g_application_quit(G_APPLICATION(application_.get())); }
+
+void GtkShell::on_startup(GApplication*, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  g_set_application_name(std::string(shell->context_.product.product_name).c_str());
+  if (GdkPixbuf* icon = load_icon("/app/zibo/icons/icon-128.png")) {
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+  }
+  shell->create_web_context();
+  shell->install_actions();
+  shell->install_status_icon();
+  // Quit on SIGINT and SIGTERM the same way as from the menu, so the window state is written.
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    g_unix_signal_add(signal_number, [](gpointer data) -> gboolean {
+      static_cast<GtkShell*>(data)->quit();
+      return G_SOURCE_CONTINUE;
+    }, shell);
+  }
+}
+
+void GtkShell::on_activate(GApplication*, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  if (shell->main_window_) {
+    shell->reopen();  // the app was launched again while running
+    return;
+  }
+  GtkMainWindow& window = shell->ensure_main_window();
+  const auto text = persistence::read_text_file(shell->folders_.config / config::kWindowStateFile);
+  const auto states = text ? persistence::parse_window_states(*text) : persistence::WindowStates{};
+  const auto label = std::string(shell->context_.main_window.label);
+  if (const auto it = states.find(label); it != states.end()) {
+    window.restore(it->second);
+  } else if (text) {
+    shell->log_.warn(kTarget, "window state without a usable entry for main; using the defaults");
+  }
+  window.show();
+  window.focus();
+  shell->log_.info(kTarget, "window main ready");
+}
+
+void GtkShell::on_shutdown(GApplication*, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  shell->write_window_state();
+  shell->log_.info(kTarget, "exiting");
+  shell->main_window_.reset();
+}
+
+void GtkShell::create_web_context() {
+  // Browser storage of the page (local storage, cookies) lives in the per-user folders.
+  const std::string data_dir = (folders_.data / "webview").string();
+  const std::string cache_dir = (folders_.cache / "webview").string();
+  GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+  web_context_.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_content_scheme(web_context_.get(), context_.bundle);
+
+  if (options_.automation) {
+    webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
+    g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+}
+
+GtkMainWindow& GtkShell::ensure_main_window() {
+  if (!main_window_) {
+    main_window_ = std::make_unique<GtkMainWindow>(
+        application_.get(), web_context_.get(), context_, log_,
+        GtkMainWindow::Options{.controlled_by_automation = options_.automation});
+    main_window_->load_start_page();
+  }
+  return *main_window_;
+}
+
+void GtkShell::reopen() {
+  if (!main_window_) return;
+  if (!main_window_->is_visible()) main_window_->show();
+  main_window_->focus();
+}
+
+void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, std::string(shell->context_.product.product_name).c_str());
+  webkit_application_info_set_version(info, 1, 0, 8);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view",
+                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
+                     return static_cast<GtkShell*>(data)->ensure_main_window().web_view();
+                   }),
+                   shell);
+}
+
+void GtkShell::install_actions() {
+  GActionEntry app_actions[] = {
+      {"quit", [](GSimpleAction*, GVariant*, gpointer self) { static_cast<GtkShell*>(self)->quit(); },
+       nullptr, nullptr, nullptr, {}},
+      {"show", [](GSimpleAction*, GVariant*, gpointer self) { static_cast<GtkShell*>(self)->reopen(); },
+       nullptr, nullptr, nullptr, {}},
+      {"close-window", [](GSimpleAction*, GVariant*, gpointer self) {
+         auto* shell = static_cast<GtkShell*>(self);
+         if (shell->main_window_) shell->main_window_->hide();
+       }, nullptr, nullptr, nullptr, {}},
+      {"fullscreen", [](GSimpleAction*, GVariant*, gpointer self) {
+         auto* shell = static_cast<GtkShell*>(self);
+         if (shell->main_window_) shell->main_window_->toggle_fullscreen();
+       }, nullptr, nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(application_.get()), app_actions,
+                                  G_N_ELEMENTS(app_actions), this);
+  const char* quit_keys[] = {"<Primary>q", nullptr};
+  const char* close_keys[] = {"<Primary>w", nullptr};
+  const char* fullscreen_keys[] = {"F11", nullptr};
+  gtk_application_set_accels_for_action(application_.get(), "app.quit", quit_keys);
+  gtk_application_set_accels_for_action(application_.get(), "app.close-window", close_keys);
+  gtk_application_set_accels_for_action(application_.get(), "app.fullscreen", fullscreen_keys);
+}
+
+void GtkShell::install_status_icon() {
+  // Closing the window only hides it, so Show and Quit stay reachable from the status area.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GdkPixbuf* icon = load_icon("/app/zibo/icons/icon-32.png");
+  GtkStatusIcon* status_icon = icon ? gtk_status_icon_new_from_pixbuf(icon) : gtk_status_icon_new();
+  if (icon) g_object_unref(icon);
+  gtk_status_icon_set_tooltip_text(status_icon, std::string(context_.product.product_name).c_str());
+  gtk_status_icon_set_title(status_icon, std::string(context_.product.product_name).c_str());
+  g_signal_connect(status_icon, "activate", G_CALLBACK(+[](GtkStatusIcon*, gpointer self) {
+                     static_cast<GtkShell*>(self)->reopen();
+                   }), this);
+  GMenu* model = g_menu_new();
+  g_menu_append(model, "Show Zibo", "app.show");
+  g_menu_append(model, "Quit Zibo", "app.quit");
+  GtkWidget* menu = gtk_menu_new_from_model(G_MENU_MODEL(model));
+  g_object_unref(model);
+  gtk_widget_insert_action_group(menu, "app", G_ACTION_GROUP(application_.get()));
+  status_menu_.reset(G_OBJECT(g_object_ref_sink(menu)));
+  g_signal_connect(status_icon, "popup-menu",
+                   G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer menu_widget) {
+                     gtk_menu_popup_at_pointer(GTK_MENU(menu_widget), nullptr);
+                   }), menu);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  status_icon_.reset(G_OBJECT(status_icon));
+}
+
+void GtkShell::write_window_state() {
+  if (!main_window_) return;
+  const auto path = folders_.config / config::kWindowStateFile;
+  persistence::WindowStates states;
+  states[std::string(context_.main_window.label)] = main_window_->remembered_state();
+  try {
+    persistence::write_file_atomically(path, persistence::serialise_window_states(states));
+  } catch (const std::exception& error) {
+    log_.error(kTarget, std::string("could not write the window state: ") + error.what());
+  }
+}
+
+}  // namespace app_lib::platform::gtk
