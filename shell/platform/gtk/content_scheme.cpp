@@ -1,5 +1,7 @@
 #include "platform/gtk/content_scheme.h"
 
+#include <libsoup/soup.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,11 @@ void answer(WebKitURISchemeRequest* request, gpointer bundle_pointer) {
   webkit_uri_scheme_response_set_status(scheme_response, 200, "OK");
   const std::string content_type(response->content_type);
   webkit_uri_scheme_response_set_content_type(scheme_response, content_type.c_str());
+  // Also as a header, so that fetch() in the page sees the type like any HTTP response.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+  soup_message_headers_replace(headers, "Content-Length", std::to_string(size).c_str());
+  webkit_uri_scheme_response_set_http_headers(scheme_response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, scheme_response);
   g_object_unref(scheme_response);
   g_object_unref(stream);

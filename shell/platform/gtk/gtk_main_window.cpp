@@ -36,7 +36,6 @@ GtkMainWindow::GtkMainWindow(GtkApplication* application, WebKitWebContext* web_
     : context_(context), log_(log) {
   const auto& config = context.main_window;
   window_ = gtk_application_window_new(application);
-  gtk_window_set_title(GTK_WINDOW(window_), std::string(config.title).c_str());
   gtk_window_set_resizable(GTK_WINDOW(window_), config.resizable);
   gtk_widget_set_name(window_, "zibo-main");
 
@@ -51,6 +50,8 @@ GtkMainWindow::GtkMainWindow(GtkApplication* application, WebKitWebContext* web_
   g_object_unref(css);
 
   build_titlebar();
+  // After the title bar exists: it still names the window to the system, though not drawn.
+  gtk_window_set_title(GTK_WINDOW(window_), std::string(config.title).c_str());
 
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                                            "is-controlled-by-automation",
@@ -72,8 +73,8 @@ GtkMainWindow::GtkMainWindow(GtkApplication* application, WebKitWebContext* web_
   g_signal_connect(web_view_, "permission-request", G_CALLBACK(on_permission_request), this);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
-  gtk_window_set_default_size(GTK_WINDOW(window_), config.inner_width,
-                              config.inner_height + titlebar_height());
+  // GTK sizes exclude the header bar, so these are the web view's inner size.
+  gtk_window_set_default_size(GTK_WINDOW(window_), config.inner_width, config.inner_height);
   gtk_widget_show(GTK_WIDGET(web_view_));
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
@@ -102,13 +103,6 @@ void GtkMainWindow::build_titlebar() {
   gtk_window_set_titlebar(GTK_WINDOW(window_), titlebar_);
   gtk_widget_show_all(titlebar_);
   gtk_widget_set_visible(titlebar_, context_.main_window.decorations);
-}
-
-int GtkMainWindow::titlebar_height() const {
-  if (!gtk_widget_get_visible(titlebar_)) return 0;
-  int minimum = 0, natural = 0;
-  gtk_widget_get_preferred_height(titlebar_, &minimum, &natural);
-  return natural;
 }
 
 void GtkMainWindow::load_start_page() {
@@ -162,8 +156,8 @@ void GtkMainWindow::restore(const persistence::WindowState& state) {
   }
   const int width = static_cast<int>(std::min<std::uint32_t>(plan.width, 1u << 15));
   const int height = static_cast<int>(std::min<std::uint32_t>(plan.height, 1u << 15));
-  gtk_window_set_default_size(GTK_WINDOW(window_), width, height + titlebar_height());
-  gtk_window_resize(GTK_WINDOW(window_), width, height + titlebar_height());
+  gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+  gtk_window_resize(GTK_WINDOW(window_), width, height);
   state_.width = plan.width;
   state_.height = plan.height;
   state_.prev_x = state.prev_x;
@@ -195,7 +189,7 @@ void GtkMainWindow::track_geometry() {
   int width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
   state_.width = static_cast<std::uint32_t>(std::max(1, width));
-  state_.height = static_cast<std::uint32_t>(std::max(1, height - titlebar_height()));
+  state_.height = static_cast<std::uint32_t>(std::max(1, height));
 }
 
 void GtkMainWindow::open_outside(const char* uri) {

@@ -46,7 +46,6 @@ class GtkMainWindow final : public AppWindow {
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest*, gpointer self);
 
   void build_titlebar();
-  int titlebar_height() const;
   void track_geometry();
   void open_outside(const char* uri);
 

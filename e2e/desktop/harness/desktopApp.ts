@@ -1,0 +1,178 @@
+import { execFile } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { promisify } from "node:util";
+import type { Readable } from "node:stream";
+import type { ChildProcess } from "node:child_process";
+import { firstLine, freePort, spawn, stop, waitUntil } from "./processes";
+import { WebDriverSession } from "./webdriver";
+
+const repoRoot = resolve(import.meta.dirname, "../../..");
+export const appBinary = process.env.ZIBO_APP_BINARY ?? join(repoRoot, "build/shell/app");
+const x11Tool = process.env.ZIBO_X11_TOOL ?? join(repoRoot, "build/e2e/desktop/tools/x11_window");
+const bundleIdentifier = "app.zibo.Desktop";
+const windowTitle = "ZIBO";
+
+export interface WindowOnScreen {
+  mapped: boolean;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/**
+ * A private desktop for one suite: an Xvfb display, a session bus (which makes the app single
+ * instance) and fresh user folders, so nothing leaks between suites or from the developer's own.
+ */
+export class DesktopEnvironment {
+  private constructor(
+    readonly home: string,
+    readonly env: NodeJS.ProcessEnv,
+    private readonly xvfb: ChildProcess,
+    private readonly bus: ChildProcess,
+  ) {}
+
+  static async start(): Promise<DesktopEnvironment> {
+    const home = mkdtempSync(join(tmpdir(), "zibo-desktop-"));
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    });
+    const display = `:${await firstLine(xvfb.stdio[3] as Readable, "Xvfb")}`;
+    const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    const busAddress = await firstLine(bus.stdout!, "dbus-daemon");
+    const env: NodeJS.ProcessEnv = {
+      PATH: process.env.PATH,
+      LANG: "C.UTF-8",
+      HOME: home,
+      DISPLAY: display,
+      DBUS_SESSION_BUS_ADDRESS: busAddress,
+      XDG_DATA_HOME: join(home, "data"),
+      XDG_CONFIG_HOME: join(home, "config"),
+      XDG_STATE_HOME: join(home, "state"),
+      XDG_CACHE_HOME: join(home, "cache"),
+      XDG_RUNTIME_DIR: home,
+      NO_AT_BRIDGE: "1",
+    };
+    return new DesktopEnvironment(home, env, xvfb, bus);
+  }
+
+  get configFolder(): string {
+    return join(this.env.XDG_CONFIG_HOME!, bundleIdentifier);
+  }
+
+  get logFile(): string {
+    return join(this.env.XDG_STATE_HOME!, bundleIdentifier, "logs", "Zibo.log");
+  }
+
+  /** Starts the app through WebKitWebDriver; the session drives its main web view. */
+  async launch(): Promise<DesktopApp> {
+    const port = await freePort();
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: this.env, stdio: "ignore" });
+    const baseUrl = `http://127.0.0.1:${port}`;
+    await waitUntil(async () => (await fetch(`${baseUrl}/status`)).ok, "WebKitWebDriver to listen");
+    const session = await WebDriverSession.create(baseUrl, {
+      "webkitgtk:browserOptions": { binary: appBinary, args: ["--automation"] },
+    });
+    const appPid = await waitUntil(() => childrenOf(driver.pid!).find((pid) => commandOf(pid) === appBinary), "the app process");
+    return new DesktopApp(this, driver, session, appPid);
+  }
+
+  /** Runs the app binary again, as a user launching it while it runs; resolves with its exit status. */
+  async launchAgain(): Promise<number> {
+    const child = spawn(appBinary, [], { env: this.env, stdio: "ignore" });
+    return new Promise((resolveExit) => child.once("exit", (code) => resolveExit(code ?? -1)));
+  }
+
+  async window(): Promise<WindowOnScreen | undefined> {
+    try {
+      const { stdout } = await promisify(execFile)(x11Tool, ["state", windowTitle], { env: this.env });
+      return JSON.parse(stdout) as WindowOnScreen;
+    } catch {
+      return undefined;
+    }
+  }
+
+  /** The close request a window manager sends when the user clicks the close button. */
+  async requestClose(): Promise<void> {
+    await promisify(execFile)(x11Tool, ["close", windowTitle], { env: this.env });
+  }
+
+  readLog(): string {
+    try {
+      return readFileSync(this.logFile, "utf8");
+    } catch {
+      return "";
+    }
+  }
+
+  async stop(): Promise<void> {
+    await stop(this.bus);
+    await stop(this.xvfb);
+    rmSync(this.home, { recursive: true, force: true });
+  }
+}
+
+export class DesktopApp {
+  constructor(
+    private readonly environment: DesktopEnvironment,
+    private readonly driver: ChildProcess,
+    readonly session: WebDriverSession,
+    readonly pid: number,
+  ) {}
+
+  /** Waits until the entry page's application has rendered into #root. */
+  async waitForEntryPage(): Promise<void> {
+    await waitUntil(
+      () => this.session.execute<boolean>("return document.readyState === 'complete' && !!document.getElementById('root')?.childElementCount"),
+      "the entry page to render",
+    );
+  }
+
+  /** Quits the way the Quit command does (SIGTERM takes the same path) and waits for the exit. */
+  async quit(): Promise<void> {
+    process.kill(this.pid, "SIGTERM");
+    await waitUntil(() => !isAlive(this.pid), "the app to exit");
+    await this.session.delete();
+    await stop(this.driver);
+  }
+
+  get env(): DesktopEnvironment {
+    return this.environment;
+  }
+}
+
+function childrenOf(parent: number): number[] {
+  return readdirSync("/proc")
+    .filter((name) => /^\d+$/.test(name))
+    .map(Number)
+    .filter((pid) => {
+      try {
+        // The parent pid is the second field after the parenthesised command name.
+        const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+        return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]) === parent;
+      } catch {
+        return false;
+      }
+    });
+}
+
+function commandOf(pid: number): string | undefined {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0")[0];
+  } catch {
+    return undefined;
+  }
+}
+
+function isAlive(pid: number): boolean {
+  try {
+    process.kill(pid, 0);
+    return !readFileSync(`/proc/${pid}/stat`, "utf8").includes(") Z ");
+  } catch {
+    return false;
+  }
+}

@@ -1,0 +1,53 @@
+/** A minimal W3C WebDriver client: the few commands the desktop suites use. */
+export class WebDriverSession {
+  private constructor(
+    private readonly baseUrl: string,
+    readonly id: string,
+  ) {}
+
+  static async create(baseUrl: string, capabilities: Record<string, unknown>): Promise<WebDriverSession> {
+    const value = await request<{ sessionId: string }>(baseUrl, "POST", "/session", {
+      capabilities: { alwaysMatch: capabilities },
+    });
+    return new WebDriverSession(baseUrl, value.sessionId);
+  }
+
+  url(): Promise<string> {
+    return this.command<string>("GET", "/url");
+  }
+
+  async navigate(url: string): Promise<void> {
+    await this.command("POST", "/url", { url });
+  }
+
+  /** Runs a function body in the page; `arguments[i]` are the args. */
+  execute<T>(script: string, ...args: unknown[]): Promise<T> {
+    return this.command<T>("POST", "/execute/sync", { script, args });
+  }
+
+  /** Like execute, with the callback as the last argument. */
+  executeAsync<T>(script: string, ...args: unknown[]): Promise<T> {
+    return this.command<T>("POST", "/execute/async", { script, args });
+  }
+
+  async delete(): Promise<void> {
+    await request(this.baseUrl, "DELETE", `/session/${this.id}`).catch(() => undefined);
+  }
+
+  private command<T>(method: string, path: string, body?: unknown): Promise<T> {
+    return request<T>(this.baseUrl, method, `/session/${this.id}${path}`, body);
+  }
+}
+
+async function request<T>(baseUrl: string, method: string, path: string, body?: unknown): Promise<T> {
+  const response = await fetch(baseUrl + path, {
+    method,
+    headers: body === undefined ? undefined : { "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const payload = (await response.json()) as { value: T & { error?: string; message?: string } };
+  if (!response.ok) {
+    throw new Error(`WebDriver ${method} ${path}: ${payload.value?.error ?? response.status} ${payload.value?.message ?? ""}`);
+  }
+  return payload.value;
+}

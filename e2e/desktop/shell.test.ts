@@ -1,0 +1,127 @@
+import { mkdirSync, writeFileSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { DesktopEnvironment, type DesktopApp } from "./harness/desktopApp";
+import { waitUntil } from "./harness/processes";
+
+const clientRoute = "zibo://localhost/c/8f14e45f-ceea-4d6a-9c1b-2f4e8b9a0c11/chat/1/messages";
+
+describe("the desktop app serving the client", () => {
+  let desktop: DesktopEnvironment;
+  let app: DesktopApp;
+
+  beforeAll(async () => {
+    desktop = await DesktopEnvironment.start();
+    app = await desktop.launch();
+    await app.waitForEntryPage();
+  });
+
+  afterAll(async () => {
+    await app?.quit().catch(() => undefined);
+    await desktop?.stop();
+  });
+
+  it("opens the entry page from the compiled-in bundle in a 1080x720 view", async () => {
+    const page = await app.session.execute<{ title: string; lang: string; url: string; width: number; height: number }>(
+      "return { title: document.title, lang: document.documentElement.lang, url: location.href, width: innerWidth, height: innerHeight }",
+    );
+    expect(page).toEqual({ title: "Zibo", lang: "pt-BR", url: "zibo://localhost/index.html", width: 1080, height: 720 });
+  });
+
+  it("serves the entry page for a client route after a reload", async () => {
+    await app.session.navigate(clientRoute);
+    await app.waitForEntryPage();
+    expect(await app.session.url()).toBe(clientRoute);
+    expect(await app.session.execute<string>("return document.title")).toBe("Zibo");
+  });
+
+  it("answers scripts and translations with their content types and no security policy", async () => {
+    const answers = await app.session.executeAsync<Array<[string, number, string | null, string | null]>>(`
+      const done = arguments[arguments.length - 1];
+      const script = document.querySelector("script[type=module]").getAttribute("src");
+      Promise.all([script, "/locales/en/translation.json", "/locales/pt-BR/translation.json"].map(async (path) => {
+        const response = await fetch(path);
+        return [path, response.status, response.headers.get("content-type"), response.headers.get("content-security-policy")];
+      })).then(done, (error) => done(String(error)));
+    `);
+    expect(answers).toHaveLength(3);
+    const [script, english, portuguese] = answers;
+    expect(script?.slice(1)).toEqual([200, "text/javascript; charset=utf-8", null]);
+    expect(english?.slice(1)).toEqual([200, "application/json", null]);
+    expect(portuguese?.slice(1)).toEqual([200, "application/json", null]);
+  });
+
+  it("hides on a close request while the page keeps running, and a second launch shows it again", async () => {
+    await app.session.execute("window.__ticks = 0; setInterval(() => window.__ticks++, 100); return true");
+    expect((await desktop.window())?.mapped).toBe(true);
+
+    await desktop.requestClose();
+    await waitUntil(async () => (await desktop.window())?.mapped === false, "the window to hide");
+    const ticksWhenHidden = await app.session.execute<number>("return window.__ticks");
+    await waitUntil(
+      async () => (await app.session.execute<number>("return window.__ticks")) > ticksWhenHidden + 2,
+      "the page timer to keep running while hidden",
+    );
+
+    // Launching again hands over to the running app and exits.
+    expect(await desktop.launchAgain()).toBe(0);
+    await waitUntil(async () => (await desktop.window())?.mapped === true, "the window to show again");
+    // Same page, not a reload: the timer's state survived.
+    expect(await app.session.execute<number>("return window.__ticks")).toBeGreaterThan(ticksWhenHidden);
+  });
+
+  it("quits on request and writes the window state", async () => {
+    await app.quit();
+    const saved = JSON.parse(readFileSync(join(desktop.configFolder, ".window-state.json"), "utf8"));
+    expect(Object.keys(saved)).toEqual(["main"]);
+    expect(Object.keys(saved.main)).toEqual([
+      "width", "height", "x", "y", "prev_x", "prev_y", "maximized", "visible", "decorated", "fullscreen",
+    ]);
+    expect(saved.main).toMatchObject({ width: 1080, height: 720, visible: true, maximized: false, fullscreen: false });
+    expect(desktop.readLog()).toMatch(/^\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\]\[app_lib\]\[INFO\] starting Zibo 1\.0\.8$/m);
+  });
+});
+
+describe("the remembered window state", () => {
+  let desktop: DesktopEnvironment;
+  let app: DesktopApp | undefined;
+
+  beforeAll(async () => {
+    desktop = await DesktopEnvironment.start();
+  });
+
+  afterAll(async () => {
+    await app?.quit().catch(() => undefined);
+    await desktop?.stop();
+  });
+
+  it("is applied at the next start, and a damaged file is ignored", async () => {
+    mkdirSync(desktop.configFolder, { recursive: true });
+    const stateFile = join(desktop.configFolder, ".window-state.json");
+    writeFileSync(stateFile, "{ damaged");
+    app = await desktop.launch();
+    await app.waitForEntryPage();
+    expect(await app.session.execute("return [innerWidth, innerHeight]")).toEqual([1080, 720]);
+    await app.quit();
+
+    const state = { width: 900, height: 600, x: 120, y: 80, prev_x: 120, prev_y: 80, maximized: false, visible: true, decorated: true, fullscreen: false };
+    writeFileSync(stateFile, JSON.stringify({ main: state }, null, 2));
+    app = await desktop.launch();
+    await app.waitForEntryPage();
+    await waitUntil(
+      async () => JSON.stringify(await app!.session.execute("return [innerWidth, innerHeight]")) === "[900,600]",
+      "the remembered size",
+    );
+    // The X window includes the invisible resize margins around the frame.
+    const onScreen = await desktop.window();
+    expect(onScreen?.x).toBeGreaterThanOrEqual(100);
+    expect(onScreen?.x).toBeLessThanOrEqual(120);
+    expect(onScreen?.y).toBeGreaterThanOrEqual(60);
+    expect(onScreen?.y).toBeLessThanOrEqual(80);
+
+    // What the next exit writes restores the same window again.
+    await app.quit();
+    app = undefined;
+    expect(JSON.parse(readFileSync(stateFile, "utf8")).main).toEqual(state);
+  });
+});

@@ -1,0 +1,83 @@
+// x11_window close <title>   sends WM_DELETE_WINDOW, as a window manager's close button does
+// x11_window state <title>   prints {"mapped":bool,"x":..,"y":..,"width":..,"height":..}
+// Exit status 3 when no top-level window has that title.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+std::optional<std::string> title_of(Display* display, Window window) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) {
+    std::string title(name);
+    XFree(name);
+    return title;
+  }
+  return std::nullopt;
+}
+
+// Depth-first over the tree, so it works with or without a window manager's frames.
+std::optional<Window> find_window(Display* display, Window root, const std::string& title) {
+  if (title_of(display, root) == title) return root;
+  Window parent_return = 0, root_return = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root_return, &parent_return, &children, &count)) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned i = 0; i < count && !found; ++i) found = find_window(display, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: x11_window close|state <title>\n");
+    return 2;
+  }
+  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+  if (!display) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 2;
+  }
+  const auto window = find_window(display.get(), DefaultRootWindow(display.get()), argv[2]);
+  if (!window) return 3;
+
+  if (std::strcmp(argv[1], "close") == 0) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *window;
+    event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display.get(), *window, False, NoEventMask, &event);
+    XFlush(display.get());
+    return 0;
+  }
+  if (std::strcmp(argv[1], "state") == 0) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display.get(), *window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display.get(), *window, DefaultRootWindow(display.get()), 0, 0, &x, &y, &child);
+    std::printf("{\"mapped\":%s,\"x\":%d,\"y\":%d,\"width\":%d,\"height\":%d}\n",
+                attributes.map_state == IsViewable ? "true" : "false", x, y, attributes.width,
+                attributes.height);
+    return 0;
+  }
+  std::fprintf(stderr, "unknown command %s\n", argv[1]);
+  return 2;
+}
