@@ -1,22 +1,40 @@
 import { defineConfig } from "vitest/config";
+import { loadEnv } from "vite";
 import react from "@vitejs/plugin-react";
+import tailwindcss from "@tailwindcss/vite";
 import { fileURLToPath } from "node:url";
 import { localesPlugin } from "./build/localesPlugin";
+import { entryScriptsPlugin } from "./build/entryScripts";
 
 const clientDir = fileURLToPath(new URL(".", import.meta.url));
 
-export default defineConfig({
-  root: clientDir,
-  // Pages are served from the shell's content scheme root, so every URL stays origin-relative.
-  base: "/",
-  plugins: [react(), localesPlugin(`${clientDir}/shared/locales`)],
-  build: {
-    outDir: `${clientDir}/../build/client`,
-    emptyOutDir: true,
-  },
-  server: { port: 5174, strictPort: true },
-  test: {
-    environment: "jsdom",
-    include: ["**/*.test.{ts,tsx}"],
-  },
+export default defineConfig(({ mode }) => {
+  const env = loadEnv(mode, clientDir, "VITE_");
+  return {
+    root: clientDir,
+    // Pages are served from the shell's content scheme root, so every URL stays origin-relative.
+    base: "/",
+    plugins: [
+      react(),
+      tailwindcss(),
+      localesPlugin(`${clientDir}/shared/locales`),
+      entryScriptsPlugin({
+        tagManagerId: env.VITE_TAG_MANAGER_ID,
+        tagManagerHost: env.VITE_TAG_MANAGER_HOST,
+        analyticsSiteId: env.VITE_ANALYTICS_SITE_ID,
+        analyticsHost: env.VITE_ANALYTICS_HOST,
+      }),
+    ],
+    build: {
+      outDir: `${clientDir}/../build/client`,
+      emptyOutDir: true,
+    },
+    server: { port: 5174, strictPort: true },
+    preview: { port: 4174 },
+    test: {
+      environment: "jsdom",
+      include: ["**/*.test.{ts,tsx}"],
+      setupFiles: [`${clientDir}/test/setup.ts`],
+    },
+  };
 });

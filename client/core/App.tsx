@@ -1,8 +1,54 @@
-/** The application's first screen until the boot sequence and route frame take over. */
-export function App() {
+import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
+import { NuqsAdapter } from "nuqs/adapters/react-router/v7";
+import { Suspense } from "react";
+import { BrowserRouter } from "react-router";
+import { Frame } from "./frame/Frame";
+import { Splash } from "./frame/Splash";
+import { AdminAuthProvider } from "./holders/AdminAuthProvider";
+import { AuthProvider } from "./holders/AuthProvider";
+import { ChatProvider } from "./holders/ChatProvider";
+import { ConnectivityProvider } from "./holders/ConnectivityProvider";
+import { DialogProvider } from "./holders/DialogProvider";
+import { EnterpriseProvider } from "./holders/EnterpriseProvider";
+import { EnvironmentProvider } from "./holders/EnvironmentProvider";
+import { FolderProvider } from "./holders/FolderProvider";
+import { LanguageProvider } from "./holders/LanguageProvider";
+import { NotificationUserProvider } from "./holders/NotificationUserProvider";
+import { SharedStateProvider } from "./holders/SharedStateProvider";
+
+/** The state holders, outermost first, around the frame. */
+export function App({ queryClient }: { queryClient: QueryClient }) {
   return (
-    <main style={{ minHeight: "100vh", display: "grid", placeItems: "center", background: "#5A1880", color: "white", fontFamily: "system-ui, sans-serif" }}>
-      <h1 data-testid="entry-title">Zibo</h1>
-    </main>
+    <QueryClientProvider client={queryClient}>
+      <ConnectivityProvider>
+        <DialogProvider>
+          <BrowserRouter>
+            <NuqsAdapter>
+              <AdminAuthProvider>
+                <AuthProvider>
+                  <SharedStateProvider>
+                    <EnterpriseProvider>
+                      <ChatProvider>
+                        <NotificationUserProvider>
+                          <LanguageProvider>
+                            <FolderProvider>
+                              <EnvironmentProvider>
+                                <Suspense fallback={<Splash />}>
+                                  <Frame />
+                                </Suspense>
+                              </EnvironmentProvider>
+                            </FolderProvider>
+                          </LanguageProvider>
+                        </NotificationUserProvider>
+                      </ChatProvider>
+                    </EnterpriseProvider>
+                  </SharedStateProvider>
+                </AuthProvider>
+              </AdminAuthProvider>
+            </NuqsAdapter>
+          </BrowserRouter>
+        </DialogProvider>
+      </ConnectivityProvider>
+    </QueryClientProvider>
   );
 }

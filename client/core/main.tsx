@@ -1,12 +1,25 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import "./api/workService";
 import { App } from "./App";
+import { initErrorReporter } from "./errorReporter";
+import { initI18n } from "./i18n/i18n";
+import { createQueryClient } from "./queryClient";
+import { getRealtimeConnection } from "./realtime/connection";
+import "./styles.css";
+
+// Boot order: the service API client (imported above), the realtime connection, the query cache,
+// localisation, then the holders. Rendering waits for translations behind the splash screen.
+initErrorReporter();
+getRealtimeConnection();
+const queryClient = createQueryClient();
+void initI18n();
 
 const rootElement = document.getElementById("root");
 if (!rootElement) throw new Error("The entry page has no #root element");
 
 createRoot(rootElement).render(
   <StrictMode>
-    <App />
+    <App queryClient={queryClient} />
   </StrictMode>,
 );

@@ -1,0 +1,146 @@
+import { Navigate, Route, Routes } from "react-router";
+import { EnterprisesFrame, SimpleFrame } from "../frame/SimpleFrames";
+import { MainFrame } from "../frame/MainFrame";
+import { NotFoundPage } from "../pages/NotFoundPage";
+import { PlaceholderPage } from "../pages/PlaceholderPage";
+import { AuthGuard, OnboardingGuard, VerifiedEmailGuard } from "./guards";
+import { EntryFileRedirect, ProfileTabRedirect } from "./redirects";
+
+const page = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
+
+/** The working pages of an enterprise, under `/c/:enterprise_id` or the active enterprise. */
+function enterprisePages() {
+  return (
+    <>
+      <Route path="models" element={page("page_models")} />
+      <Route path="models/:model_id" element={page("page_models")} />
+      <Route path="my-tasks">
+        <Route index element={<Navigate to="list" replace />} />
+        <Route path="list" element={page("page_my_tasks")} />
+        <Route path="calendar" element={page("page_my_tasks_calendar")} />
+      </Route>
+      <Route path="notes" element={page("page_notes")} />
+      <Route path="chat">
+        <Route index element={page("page_chat")} />
+        <Route path="scheduled">
+          <Route index element={page("page_chat_scheduled")} />
+        </Route>
+        <Route path="directories">
+          <Route index element={<Navigate to="people" replace />} />
+          {["people", "environments", "channels", "connections"].map((tab) => (
+            <Route key={tab} path={tab} element={page("page_chat_directories")} />
+          ))}
+        </Route>
+        <Route path=":chat_id">
+          <Route index element={<Navigate to="messages" replace />} />
+          {["messages", "files", "scheduled", "search"].map((tab) => (
+            <Route key={tab} path={tab} element={page("page_chat")} />
+          ))}
+        </Route>
+      </Route>
+      <Route path="settings" element={page("page_environments")} />
+      <Route path="whatsapp" element={page("page_whatsapp")} />
+      <Route path="notification" element={page("page_notifications")} />
+      <Route path="trash" element={page("page_trash")} />
+      <Route path="profile/affiliates" element={<ProfileTabRedirect tab="affiliates" />} />
+      <Route path="profile/profile-user" element={page("page_profile_user")} />
+      <Route path="profile/password" element={<ProfileTabRedirect tab="security" />} />
+      <Route path="profile/profile-enterprise">
+        <Route index element={<Navigate to="information" replace />} />
+        {["information", "workspace", "members", "forms", "imports", "exports", "zibo-connect", "zibo-connect/:connectionUuid", "whatsapp", "webhooks", "danger-zone"].map(
+          (tab) => (
+            <Route key={tab} path={tab} element={page("page_profile_enterprise")} />
+          ),
+        )}
+      </Route>
+      <Route path="profile/automation" element={page("page_profile_enterprise")} />
+      <Route path="language" element={<ProfileTabRedirect tab="language" />} />
+      <Route path="f/:folder_id" element={page("page_folder")} />
+      <Route path="e/:environment_id">
+        <Route path="k" element={page("page_environment")} />
+        <Route path="calendar" element={page("page_environment")} />
+        <Route path="graphics" element={page("page_environment")} />
+        <Route path="list" element={page("page_environment")} />
+        <Route path="t/:task_id/k" element={page("page_environment")} />
+        <Route path="t/:task_id/card" element={page("page_card")} />
+      </Route>
+      <Route path="t/:task_id/k" element={page("page_card")} />
+      <Route path="t/:task_id/card" element={page("page_card")} />
+    </>
+  );
+}
+
+export function AppRoutes() {
+  return (
+    <Routes>
+      <Route path="/index.html" element={<EntryFileRedirect />} />
+      <Route path="/admin/login" element={page("page_admin_login")} />
+      <Route path="/admin">
+        <Route index element={<Navigate to="/admin/dashboard" replace />} />
+        <Route path="dashboard" element={page("page_admin")} />
+        <Route path="releases" element={page("page_admin")} />
+        <Route path="models">
+          <Route index element={<Navigate to="/admin/models/categories" replace />} />
+          <Route path="categories" element={page("page_admin")} />
+          <Route path="catalog" element={page("page_admin")} />
+          <Route path="catalog/:model_id" element={page("page_admin")} />
+        </Route>
+      </Route>
+
+      <Route path="/invite/:uuid" element={page("page_invite")} />
+      <Route path="/login" element={page("page_login")} />
+      <Route path="/login/:enterprise_uuid" element={page("page_login")} />
+      <Route path="/sign-up" element={page("page_sign_up")} />
+      <Route path="/sign-up/invite/:uuid" element={page("page_sign_up")} />
+      <Route path="/forgot-password" element={page("page_forgot_password")} />
+      <Route path="/reset-password" element={page("page_reset_password")} />
+      <Route path="/form/success" element={page("page_form_success")} />
+      <Route path="/email-verified" element={page("page_email_verified")} />
+      <Route path="/connection-invite/:uuid" element={page("page_connection_invite")} />
+
+      <Route element={<AuthGuard />}>
+        <Route path="/onboarding">
+          <Route index element={page("page_onboarding")} />
+          {["welcome", "usage-type", "enterprise", "invite", "environment", "tips"].map((step) => (
+            <Route key={step} path={step} element={page("page_onboarding")} />
+          ))}
+        </Route>
+        <Route path="/verify-email" element={page("page_verify_email")} />
+
+        <Route element={<VerifiedEmailGuard />}>
+          <Route element={<OnboardingGuard />}>
+            <Route path="/" element={page("page_entry")} />
+            <Route path="/c" element={page("page_entry")} />
+            <Route element={<EnterprisesFrame />}>
+              <Route path="/manage-enterprises" element={page("page_manage_enterprises")} />
+              <Route path="/manage-enterprises/recover/:uuid" element={page("page_manage_enterprises")} />
+            </Route>
+            <Route element={<SimpleFrame />}>
+              <Route path="/onboarding/enterprise" element={page("page_create_enterprise")} />
+            </Route>
+            <Route element={<MainFrame />}>
+              <Route path="/c/:enterprise_id">
+                <Route index element={page("page_home")} />
+                {enterprisePages()}
+              </Route>
+              <Route path="/language" element={<ProfileTabRedirect tab="language" />} />
+              <Route path="/f/:folder_id" element={page("page_folder")} />
+              <Route path="/e/:environment_id">
+                <Route path="k" element={page("page_environment")} />
+                <Route path="calendar" element={page("page_environment")} />
+                <Route path="graphics" element={page("page_environment")} />
+                <Route path="list" element={page("page_environment")} />
+                <Route path="t/:task_id/k" element={page("page_environment")} />
+                <Route path="t/:task_id/card" element={page("page_card")} />
+              </Route>
+              <Route path="/t/:task_id/k" element={page("page_card")} />
+              <Route path="/contact" element={page("page_contacts")} />
+            </Route>
+          </Route>
+        </Route>
+      </Route>
+
+      <Route path="*" element={<NotFoundPage />} />
+    </Routes>
+  );
+}
