@@ -28,6 +28,19 @@ export default defineConfig(({ mode }) => {
     build: {
       outDir: `${clientDir}/../build/client`,
       emptyOutDir: true,
+      // Libraries in chunks of their own: the entry page preloads them and they change less often.
+      rolldownOptions: {
+        output: {
+          codeSplitting: {
+            groups: [
+              { name: "react", test: /node_modules[\\/](react|react-dom|scheduler|react-router)[\\/]/ },
+              { name: "data", test: /node_modules[\\/](@tanstack|axios|pusher-js|i18next|react-i18next|i18next-[a-z-]+|nuqs)[\\/]/ },
+              { name: "reporter", test: /node_modules[\\/]@sentry(-internal)?[\\/]/ },
+              { name: "ui", test: /node_modules[\\/](radix-ui|@radix-ui|sonner|lucide-react|@floating-ui)[\\/]/ },
+            ],
+          },
+        },
+      },
     },
     server: { port: 5174, strictPort: true },
     preview: { port: 4174 },
