@@ -23,6 +23,14 @@ describe("build-time settings", () => {
     expect(settings.realtime).toEqual({ host: "rt.example.test", port: 443, tls: true, key: "k" });
   });
 
+  it.each([
+    ["https://help.example.test/pt", "https://help.example.test/pt"],
+    ["javascript:alert(1)", ""],
+    ["", ""],
+  ])("keeps the help address %j only when it is a web page", (value, expected) => {
+    expect(readSettings({ VITE_HELP_CENTER_URL: value }).helpCenterUrl).toBe(expected);
+  });
+
   it("ignores a port that is not a port", () => {
     expect(readSettings({ VITE_REALTIME_PORT: "http" }).realtime.port).toBe(6001);
   });

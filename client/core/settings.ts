@@ -20,6 +20,12 @@ function text(value: string | undefined, fallback: string): string {
   return trimmed ? trimmed : fallback;
 }
 
+/** Outside addresses shown as links must be web pages; anything else is dropped. */
+function webAddress(value: string | undefined): string {
+  const trimmed = value?.trim() ?? "";
+  return /^https?:\/\/[^\s]+$/i.test(trimmed) ? trimmed : "";
+}
+
 function port(value: string | undefined, fallback: number): number {
   const parsed = Number(value?.trim());
   return Number.isInteger(parsed) && parsed > 0 && parsed < 65536 ? parsed : fallback;
@@ -43,7 +49,7 @@ export function readSettings(env: Env): ClientSettings {
       key: text(env.VITE_REALTIME_KEY, "zibo-local-key"),
     },
     gif: { url: text(env.VITE_GIF_SERVICE_URL, ""), key: text(env.VITE_GIF_SERVICE_KEY, "") },
-    helpCenterUrl: text(env.VITE_HELP_CENTER_URL, ""),
+    helpCenterUrl: webAddress(env.VITE_HELP_CENTER_URL),
   };
 }
 
