@@ -1,0 +1,42 @@
+#pragma once
+// The service's settings, all from the command line with local defaults.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zibo {
+
+struct ServiceConfig {
+  std::string host = "127.0.0.1";
+  unsigned short httpPort = 8000;
+  unsigned short realtimePort = 6001;
+  std::string database = "zibo-service.sqlite";
+  std::string outboxDir;   // default: "outbox" beside the database
+  std::string uploadsDir;  // default: "uploads" beside the database
+  std::string publicUrl;   // default: http://<host>:<httpPort>; prefixes uploaded file URLs
+  std::string clientUrl = "http://localhost:5174";  // where links in e-mails lead
+
+  std::string appId = "zibo-local";
+  std::string appKey = "zibo-local-key";
+  std::string appSecret = "zibo-local-secret";
+  int activityTimeoutSeconds = 120;
+  int pongTimeoutSeconds = 30;
+
+  std::uint64_t maxBodyBytes = 10 * 1024 * 1024;
+  std::int64_t tokenLifetimeSeconds = 30LL * 24 * 3600;
+
+  bool seedDemo = false;
+  std::string demoPassword = "zibo-demo-123";
+  bool verbose = false;
+};
+
+struct ParsedCommandLine {
+  std::optional<ServiceConfig> config;  // empty when the program should just exit
+  int exitCode = 0;
+  std::string output;  // usage or error text
+};
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace zibo

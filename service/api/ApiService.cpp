@@ -1,0 +1,86 @@
+#include "api/ApiService.h"
+
+#include "api/auth/AuthEndpoints.h"
+#include "api/broadcasting/BroadcastingEndpoints.h"
+#include "api/enterprises/EnterpriseEndpoints.h"
+#include "api/users/UserEndpoints.h"
+#include "http/ApiError.h"
+#include "http/Cors.h"
+#include "http/HttpSession.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace zibo::api {
+
+namespace beast_http = http::beast_http;
+
+ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
+  registerAuthEndpoints(router_, ctx_);
+  registerUserEndpoints(router_, ctx_);
+  registerEnterpriseEndpoints(router_, ctx_);
+  registerBroadcastingEndpoints(router_, ctx_);
+}
+
+http::Response ApiService::handle(const http::Message& message) {
+  const auto started = std::chrono::steady_clock::now();
+  http::Response response = message.method() == beast_http::verb::options ? http::preflightResponse(message)
+                                                                           : route(message);
+  http::addCorsHeaders(response, std::string(message[beast_http::field::origin]));
+  if (ctx_.config.verbose) {
+    auto target = std::string(message.target());
+    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    std::cerr << "[http] " << message.method_string() << ' ' << target.substr(0, target.find('?')) << ' '
+              << response.result_int() << ' ' << elapsed.count() << " ms\n";
+  }
+  return response;
+}
+
+http::Response ApiService::route(const http::Message& message) {
+  const unsigned version = message.version();
+  const bool keepAlive = message.keep_alive();
+  try {
+    auto target = http::splitTarget(std::string(message.target()));
+    if (!target) throw http::ApiError::badRequest("Endereço inválido.");
+    auto path = target->path;
+    if (path == "/api" || path.rfind("/api/", 0) == 0) {
+      path = path.size() > 4 ? path.substr(4) : "/";
+      while (path.size() > 1 && path.back() == '/') path.pop_back();
+      auto request = http::readApiRequest(message, path, http::parseQuery(target->query));
+      auto reply = router_.dispatch(request);
+      return http::jsonResponse(reply.status, reply.body, version, keepAlive);
+    }
+    if (path.rfind("/storage/", 0) == 0 &&
+        (message.method() == beast_http::verb::get || message.method() == beast_http::verb::head))
+      return serveFile(message, path.substr(9));
+    throw http::ApiError(404, "Rota não encontrada.");
+  } catch (const http::ApiError& e) {
+    return http::jsonResponse(e.status(), e.body(), version, keepAlive);
+  } catch (const nlohmann::json::exception&) {
+    return http::jsonResponse(422, {{"message", "Dados inválidos."}}, version, keepAlive);
+  } catch (const std::exception& e) {
+    std::cerr << "[http] " << message.method_string() << ' ' << message.target().substr(0, 64)
+              << " failed: " << e.what() << '\n';
+    return http::jsonResponse(500, {{"message", "Erro interno do servidor."}}, version, keepAlive);
+  }
+}
+
+http::Response ApiService::serveFile(const http::Message& message, const std::string& path) {
+  auto file = ctx_.uploads.resolve(path);
+  if (!file) throw http::ApiError::notFound("Arquivo não encontrado.");
+  std::ifstream in(*file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  http::Response response{beast_http::status::ok, message.version()};
+  response.set(beast_http::field::content_type, store::contentTypeForExtension(file->extension().string().substr(1)));
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set(beast_http::field::cache_control, "public, max-age=3600");
+  if (message.method() != beast_http::verb::head) response.body() = bytes.str();
+  response.keep_alive(message.keep_alive());
+  response.prepare_payload();
+  return response;
+}
+
+}  // namespace zibo::api

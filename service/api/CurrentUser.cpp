@@ -1,0 +1,18 @@
+#include "api/CurrentUser.h"
+
+#include "http/ApiError.h"
+#include "http/BearerAuth.h"
+
+namespace zibo::api {
+
+CurrentUser requireUser(ServiceContext& ctx, const http::ApiRequest& request) {
+  auto token = http::bearerToken(request);
+  if (!token) throw http::ApiError::unauthenticated();
+  auto userId = ctx.tokens.userFor(*token);
+  if (!userId) throw http::ApiError::unauthenticated();
+  auto user = ctx.users.findById(*userId);
+  if (!user) throw http::ApiError::unauthenticated();
+  return {std::move(*user), std::move(*token)};
+}
+
+}  // namespace zibo::api

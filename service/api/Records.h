@@ -1,0 +1,28 @@
+#pragma once
+// The JSON shapes of users, enterprises and roles as the client reads them.
+#include "api/ServiceContext.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace zibo::api {
+
+// The enterprise a user works in when nothing else says: the current one, else the
+// last one, else the first, provided the user still belongs to it.
+std::optional<store::EnterpriseOfUser> preferredEnterprise(ServiceContext& ctx, const store::User& user);
+
+// Another enterprise of the user to go to after losing `lostEnterpriseId`, if any.
+std::optional<store::Enterprise> suggestedEnterprise(ServiceContext& ctx, std::int64_t userId,
+                                                     std::int64_t lostEnterpriseId);
+
+nlohmann::json userRecord(ServiceContext& ctx, const store::User& user);
+nlohmann::json enterpriseRecord(const store::Enterprise& enterprise);
+nlohmann::json enterpriseOfUserRecord(const store::EnterpriseOfUser& entry, bool isDefault);
+nlohmann::json roleRecord(store::Role role, std::int64_t enterpriseId);
+nlohmann::json optionalEnterpriseRecord(const std::optional<store::Enterprise>& enterprise);
+
+// A stored upload path ("profile-photos/x.png") as a URL the client can load.
+std::string publicFileUrl(const ServiceConfig& config, const std::string& storedPath);
+
+}  // namespace zibo::api

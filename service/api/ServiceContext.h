@@ -1,0 +1,32 @@
+#pragma once
+// What the endpoints share: settings, repositories, the outbox and the realtime side.
+#include "ServiceConfig.h"
+#include "realtime/Broadcaster.h"
+#include "store/CodeRepository.h"
+#include "store/Database.h"
+#include "store/EnterpriseRepository.h"
+#include "store/Outbox.h"
+#include "store/TokenRepository.h"
+#include "store/Uploads.h"
+#include "store/UserRepository.h"
+
+namespace zibo::api {
+
+struct ServiceContext {
+  ServiceContext(const ServiceConfig& cfg, store::Database& database, store::Outbox& mailOutbox,
+                 store::Uploads& uploadedFiles, realtime::Broadcaster& realtimeBroadcaster)
+      : config(cfg), db(database), users(database), tokens(database, cfg.tokenLifetimeSeconds), codes(database),
+        enterprises(database), outbox(mailOutbox), uploads(uploadedFiles), broadcaster(realtimeBroadcaster) {}
+
+  const ServiceConfig& config;
+  store::Database& db;
+  store::UserRepository users;
+  store::TokenRepository tokens;
+  store::CodeRepository codes;
+  store::EnterpriseRepository enterprises;
+  store::Outbox& outbox;
+  store::Uploads& uploads;
+  realtime::Broadcaster& broadcaster;
+};
+
+}  // namespace zibo::api

@@ -1,0 +1,12 @@
+#pragma once
+// The account e-mails: verification (a 6-digit code and a sign-in link) and
+// password reset (a single-use link). Codes are stored hashed and e-mailed in clear.
+#include "api/ServiceContext.h"
+
+namespace zibo::api {
+
+// "en" for English, anything else Portuguese.
+void sendVerificationMail(ServiceContext& ctx, const store::User& user, const std::string& lang);
+void sendPasswordResetMail(ServiceContext& ctx, const store::User& user, const std::string& lang);
+
+}  // namespace zibo::api

@@ -1,0 +1,101 @@
+#include "api/auth/AuthEndpoints.h"
+
+#include "api/CurrentUser.h"
+#include "api/Records.h"
+#include "api/auth/AccountMail.h"
+#include "api/auth/PasswordRules.h"
+#include "http/ApiError.h"
+#include "http/Input.h"
+#include "security/Password.h"
+
+namespace zibo::api {
+
+using http::ApiError;
+using http::ApiRequest;
+using http::Reply;
+using verb = http::beast_http::verb;
+
+nlohmann::json signedInAnswer(ServiceContext& ctx, const store::User& user) {
+  auto token = ctx.tokens.issue(user.id);
+  auto preferred = preferredEnterprise(ctx, user);
+  return {
+      {"message", "Login realizado com sucesso."},
+      {"user", userRecord(ctx, user)},
+      {"token", token},
+      {"role", preferred ? roleRecord(preferred->membership.role, preferred->enterprise.id) : nlohmann::json(nullptr)},
+      {"invite_accepted", false},
+      {"invited_enterprise", nullptr},
+  };
+}
+
+namespace {
+
+std::string requestLanguage(const ApiRequest& request) {
+  auto lang = http::optionalString(request.body, "lang", 16);
+  return lang.value_or("pt-BR");
+}
+
+Reply signIn(ServiceContext& ctx, ApiRequest& request) {
+  auto email = http::requireString(request.body, "email", 254);
+  auto password = http::requireString(request.body, "password", kMaxPasswordLength);
+  auto user = ctx.users.findByEmail(email);
+  if (!user) {
+    security::burnPasswordCheck(password);
+    throw ApiError(401, "E-mail ou senha incorretos.");
+  }
+  if (!security::verifyPassword(password, user->passwordHash)) throw ApiError(401, "E-mail ou senha incorretos.");
+  return {200, signedInAnswer(ctx, *user)};
+}
+
+Reply exchangeCode(ServiceContext& ctx, ApiRequest& request) {
+  auto code = http::requireString(request.body, "code", 256);
+  auto userId = ctx.codes.consume(store::CodePurpose::SignInLink, code);
+  if (!userId) throw ApiError(422, "Código inválido ou expirado.", {{"error", "Código inválido ou expirado."}});
+  // The link came from the verification e-mail, so following it proves the address.
+  ctx.users.markEmailVerified(*userId);
+  ctx.codes.removeAll(*userId, store::CodePurpose::EmailVerification);
+  return {200, signedInAnswer(ctx, *ctx.users.findById(*userId))};
+}
+
+Reply requestPasswordReset(ServiceContext& ctx, ApiRequest& request) {
+  auto email = http::requireString(request.body, "email", 254);
+  if (!http::looksLikeEmail(email)) throw ApiError::invalidField("email", "Informe um e-mail válido.");
+  // Same answer whether or not the address is known, so it cannot be probed.
+  if (auto user = ctx.users.findByEmail(email)) sendPasswordResetMail(ctx, *user, requestLanguage(request));
+  return {200, {{"message", "Se este e-mail estiver cadastrado, você receberá um link de recuperação."}}};
+}
+
+Reply resetPassword(ServiceContext& ctx, ApiRequest& request) {
+  auto token = http::requireString(request.body, "token_reset_password", 256);
+  auto password = http::requireString(request.body, "password", kMaxPasswordLength);
+  if (auto problem = resetPasswordProblem(password)) throw ApiError::invalidField("password", *problem);
+  auto userId = ctx.codes.consume(store::CodePurpose::PasswordReset, token);
+  if (!userId) throw ApiError(422, "Link de redefinição inválido ou expirado.");
+  ctx.users.setPasswordHash(*userId, security::hashPassword(password));
+  ctx.tokens.revokeAllOf(*userId);  // whoever knew the old password is signed out
+  return {200, {{"message", "Senha redefinida com sucesso."}}};
+}
+
+Reply permission(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto it = request.query.find("enterprise_id");
+  if (it == request.query.end()) throw ApiError::invalidField("enterprise_id", "O campo enterprise_id é obrigatório.");
+  auto enterpriseId = http::parsePositiveId(it->second);
+  if (!enterpriseId) throw ApiError::invalidField("enterprise_id", "O campo enterprise_id é inválido.");
+  if (!ctx.enterprises.findById(*enterpriseId)) throw ApiError::notFound("Empresa não encontrada.");
+  auto membership = ctx.enterprises.membership(*enterpriseId, caller.user.id);
+  if (!membership) throw ApiError::forbidden("Você não faz parte desta empresa.");
+  return {200, {{"role", roleRecord(membership->role, *enterpriseId)}}};
+}
+
+}  // namespace
+
+void registerAuthEndpoints(http::Router& router, ServiceContext& ctx) {
+  router.add(verb::post, "/auth", [&ctx](ApiRequest& r) { return signIn(ctx, r); });
+  router.add(verb::post, "/auth/exchange-code", [&ctx](ApiRequest& r) { return exchangeCode(ctx, r); });
+  router.add(verb::post, "/auth/reset-password", [&ctx](ApiRequest& r) { return requestPasswordReset(ctx, r); });
+  router.add(verb::post, "/auth/change-password", [&ctx](ApiRequest& r) { return resetPassword(ctx, r); });
+  router.add(verb::get, "/auth/permission", [&ctx](ApiRequest& r) { return permission(ctx, r); });
+}
+
+}  // namespace zibo::api

@@ -1,0 +1,70 @@
+#include "api/broadcasting/BroadcastingEndpoints.h"
+
+#include "api/CurrentUser.h"
+#include "api/Records.h"
+#include "http/ApiError.h"
+#include "http/Input.h"
+#include "realtime/ChannelName.h"
+#include "realtime/Signature.h"
+
+namespace zibo::api {
+
+using http::ApiError;
+using http::ApiRequest;
+using http::Reply;
+using realtime::AppChannel;
+
+bool mayJoinChannel(ServiceContext& ctx, const store::User& user, const std::string& channel) {
+  auto parsed = realtime::parseAppChannel(channel);
+  if (!parsed) return false;
+  auto isMember = [&] { return ctx.enterprises.membership(parsed->enterpriseId, user.id).has_value(); };
+  switch (parsed->type) {
+    case AppChannel::Type::User: return parsed->userId == user.id;
+    case AppChannel::Type::Enterprise:
+    case AppChannel::Type::EnterprisePresence: return isMember();
+    case AppChannel::Type::EnterpriseUser: return parsed->userId == user.id && isMember();
+    case AppChannel::Type::Environment:
+      return ctx.enterprises.canAccessEnvironment(parsed->enterpriseId, parsed->environmentId, user.id);
+    case AppChannel::Type::WhatsAppConversation: return false;  // no conversations are served yet
+  }
+  return false;
+}
+
+namespace {
+
+Reply authorise(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto socketId = http::requireString(request.body, "socket_id", 40);
+  auto channel = http::requireString(request.body, "channel_name", 200);
+  if (!realtime::isValidSocketId(socketId)) throw ApiError::invalidField("socket_id", "socket_id inválido.");
+  if (!realtime::isValidChannelName(channel) || realtime::channelKind(channel) == realtime::ChannelKind::Public)
+    throw ApiError::invalidField("channel_name", "Canal inválido.");
+  if (!mayJoinChannel(ctx, caller.user, channel)) throw ApiError::forbidden("Você não pode ouvir este canal.");
+
+  ctx.broadcaster.noteSocketUser(socketId, caller.user.id);
+  const auto& key = ctx.config.appKey;
+  const auto& secret = ctx.config.appSecret;
+  if (realtime::channelKind(channel) == realtime::ChannelKind::Presence) {
+    nlohmann::json member = {
+        {"user_id", caller.user.id},
+        {"user_info",
+         {{"id", caller.user.id},
+          {"name", caller.user.name},
+          {"profile_photo_path", publicFileUrl(ctx.config, caller.user.profilePhotoPath)},
+          {"color", caller.user.color},
+          {"status", caller.user.status}}},
+    };
+    const auto channelData = member.dump();
+    return {200, {{"auth", realtime::channelAuth(key, secret, socketId, channel, channelData)},
+                  {"channel_data", channelData}}};
+  }
+  return {200, {{"auth", realtime::channelAuth(key, secret, socketId, channel)}}};
+}
+
+}  // namespace
+
+void registerBroadcastingEndpoints(http::Router& router, ServiceContext& ctx) {
+  router.add(http::beast_http::verb::post, "/broadcasting/auth", [&ctx](ApiRequest& r) { return authorise(ctx, r); });
+}
+
+}  // namespace zibo::api

@@ -1,0 +1,90 @@
+#include "http/HttpSession.h"
+
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include <array>
+#include <chrono>
+
+namespace zibo::http {
+
+Response jsonResponse(unsigned status, const nlohmann::json& body, unsigned version, bool keepAlive) {
+  Response response{static_cast<beast_http::status>(status), version};
+  response.set(beast_http::field::content_type, "application/json; charset=utf-8");
+  response.set(beast_http::field::cache_control, "no-store");
+  response.body() = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  response.keep_alive(keepAlive);
+  response.prepare_payload();
+  return response;
+}
+
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnUpgrade onUpgrade,
+                         std::uint64_t bodyLimit)
+    : stream_(std::move(socket)), handle_(std::move(handle)), onUpgrade_(std::move(onUpgrade)),
+      bodyLimit_(bodyLimit) {}
+
+void HttpSession::start() { readNext(); }
+
+void HttpSession::readNext() {
+  parser_ = std::make_unique<beast_http::request_parser<beast_http::string_body>>();
+  parser_->body_limit(bodyLimit_);
+  parser_->header_limit(16 * 1024);
+  stream_.expires_after(std::chrono::seconds(60));
+  beast_http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+}
+
+void HttpSession::onRead(beast::error_code ec) {
+  if (ec == beast_http::error::end_of_stream || ec == beast::error::timeout ||
+      ec == boost::asio::error::connection_reset || ec == boost::asio::error::operation_aborted) {
+    beast::error_code ignored;
+    stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+    return;
+  }
+  if (ec == beast_http::error::body_limit) {
+    send(jsonResponse(413, {{"message", "O corpo da requisição excede o limite de " +
+                                            std::to_string(bodyLimit_ / (1024 * 1024)) + " MB."}},
+                      11, false));
+    return;
+  }
+  if (ec) {
+    send(jsonResponse(400, {{"message", "Requisição HTTP inválida."}}, 11, false));
+    return;
+  }
+
+  Message message = parser_->release();
+  if (onUpgrade_ && boost::beast::websocket::is_upgrade(message)) {
+    stream_.expires_never();
+    onUpgrade_(std::move(stream_), std::move(message));
+    return;
+  }
+  send(handle_(message));
+}
+
+void HttpSession::send(Response response) {
+  auto shared = std::make_shared<Response>(std::move(response));
+  stream_.expires_after(std::chrono::seconds(60));
+  beast_http::async_write(stream_, *shared,
+                          [self = shared_from_this(), shared](beast::error_code ec, std::size_t) {
+                            if (ec) return;
+                            if (shared->need_eof()) {
+                              self->closeGracefully();
+                              return;
+                            }
+                            self->readNext();
+                          });
+}
+
+void HttpSession::closeGracefully() {
+  // Reads and drops what the peer still sends (the rest of a refused body) so that
+  // closing does not reset the connection before the peer has read the answer.
+  beast::error_code ignored;
+  stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+  stream_.expires_after(std::chrono::seconds(5));
+  auto drain = std::make_shared<std::array<char, 16 * 1024>>();
+  stream_.async_read_some(boost::asio::buffer(*drain),
+                          [self = shared_from_this(), drain](beast::error_code ec, std::size_t) {
+                            if (!ec) self->closeGracefully();
+                          });
+}
+
+}  // namespace zibo::http

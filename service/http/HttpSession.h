@@ -1,0 +1,41 @@
+#pragma once
+// One HTTP/1.1 connection: reads requests with a body limit, answers them through a
+// handler and keeps the connection alive; a WebSocket upgrade is handed to `onUpgrade`.
+#include "http/Request.h"
+
+#include <boost/beast/core.hpp>
+
+#include <functional>
+#include <memory>
+
+namespace zibo::http {
+
+namespace beast = boost::beast;
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  using Handle = std::function<Response(const Message&)>;
+  using OnUpgrade = std::function<void(beast::tcp_stream, Message)>;
+
+  HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnUpgrade onUpgrade,
+              std::uint64_t bodyLimit);
+  void start();
+
+ private:
+  void readNext();
+  void onRead(beast::error_code ec);
+  void send(Response response);
+  void closeGracefully();
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::unique_ptr<beast_http::request_parser<beast_http::string_body>> parser_;
+  Handle handle_;
+  OnUpgrade onUpgrade_;
+  std::uint64_t bodyLimit_;
+};
+
+// A JSON answer with the usual headers.
+Response jsonResponse(unsigned status, const nlohmann::json& body, unsigned version, bool keepAlive);
+
+}  // namespace zibo::http

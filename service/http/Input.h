@@ -1,0 +1,28 @@
+#pragma once
+// Typed reading of request fields; wrong or missing values become 422 answers
+// naming the field.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zibo::http {
+
+// Digits only, at least 1, no overflow.
+std::optional<std::int64_t> parsePositiveId(std::string_view text);
+
+// A JSON number or a text of digits, as a positive id.
+std::optional<std::int64_t> idFromJson(const nlohmann::json& value);
+
+bool looksLikeEmail(std::string_view text);
+
+std::string requireString(const nlohmann::json& body, const std::string& field, std::size_t maxLength);
+// Absent or null gives nullopt; a value of another type is refused.
+std::optional<std::string> optionalString(const nlohmann::json& body, const std::string& field,
+                                          std::size_t maxLength);
+std::int64_t requireId(const nlohmann::json& body, const std::string& field);
+bool optionalFlag(const nlohmann::json& body, const std::string& field, bool fallback);
+
+}  // namespace zibo::http

@@ -1,0 +1,32 @@
+#pragma once
+// Accepts TCP connections on one endpoint and hands each socket to a session factory.
+#include <boost/asio/ip/tcp.hpp>
+
+#include <functional>
+#include <memory>
+
+namespace zibo::http {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+class Listener : public std::enable_shared_from_this<Listener> {
+ public:
+  using OnAccept = std::function<void(tcp::socket)>;
+
+  // Binds at once (throws on failure), so that port 0 has its real port afterwards.
+  Listener(asio::io_context& ioc, const tcp::endpoint& endpoint, OnAccept onAccept);
+
+  void start();
+  void stop();
+  unsigned short port() const;
+
+ private:
+  void acceptNext();
+
+  asio::io_context& ioc_;
+  tcp::acceptor acceptor_;
+  OnAccept onAccept_;
+};
+
+}  // namespace zibo::http

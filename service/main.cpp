@@ -1,0 +1,87 @@
+// zibo-service: the local work service. One thread runs the HTTP API, the realtime
+// server and all database access.
+#include "ServiceConfig.h"
+#include "api/ApiService.h"
+#include "http/HttpSession.h"
+#include "http/Listener.h"
+#include "realtime/Hub.h"
+#include "realtime/RealtimeServer.h"
+#include "seed/DemoSeed.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <sodium.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+
+int main(int argc, char** argv) {
+  using namespace zibo;
+  namespace asio = boost::asio;
+
+  auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.config) {
+    (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.output;
+    return parsed.exitCode;
+  }
+  ServiceConfig config = *parsed.config;
+  if (sodium_init() < 0) {
+    std::cerr << "zibo-service: libsodium could not start\n";
+    return 1;
+  }
+
+  try {
+    // The hub outlives the event loop: sessions still queued in it unregister on destruction.
+    realtime::Hub hub;
+    asio::io_context ioc{1};
+
+    if (auto dir = std::filesystem::path(config.database).parent_path(); !dir.empty())
+      std::filesystem::create_directories(dir);
+    store::Database db(config.database);
+    store::Outbox outbox(config.outboxDir);
+    store::Uploads uploads(config.uploadsDir);
+
+    const auto address = asio::ip::make_address(config.host);
+    api::ServiceContext ctx(config, db, outbox, uploads, hub);
+    api::ApiService api(ctx);
+    auto httpListener = std::make_shared<http::Listener>(
+        ioc, asio::ip::tcp::endpoint(address, config.httpPort), [&](asio::ip::tcp::socket socket) {
+          std::make_shared<http::HttpSession>(
+              std::move(socket), [&api](const http::Message& m) { return api.handle(m); }, nullptr,
+              config.maxBodyBytes)
+              ->start();
+        });
+    realtime::RealtimeServer realtimeServer(
+        ioc, asio::ip::tcp::endpoint(address, config.realtimePort), hub,
+        {config.appId, config.appKey, config.appSecret, config.activityTimeoutSeconds, config.pongTimeoutSeconds});
+    if (config.publicUrl.empty())
+      config.publicUrl = "http://" + config.host + ":" + std::to_string(httpListener->port());
+
+    if (config.seedDemo) {
+      auto demo = seed::ensureDemoData(ctx, config.demoPassword);
+      std::cout << seed::describeDemoData(demo, config.demoPassword);
+    }
+
+    asio::signal_set signals(ioc, SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code& ec, int) {
+      if (ec) return;
+      std::cerr << "zibo-service: stopping\n";
+      httpListener->stop();
+      realtimeServer.stop();
+      ioc.stop();
+    });
+
+    httpListener->start();
+    realtimeServer.start();
+    std::cout << "zibo-service ready: api http://" << config.host << ':' << httpListener->port()
+              << "/api realtime ws://" << config.host << ':' << realtimeServer.port() << "/app/" << config.appKey
+              << " database " << config.database << " outbox " << config.outboxDir << std::endl;
+    ioc.run();
+    std::cerr << "zibo-service: stopped\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "zibo-service: " << e.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The HTTP events API of the realtime port: POST /apps/{id}/events and
+// /apps/{id}/batch_events, signed with the app key and secret.
+#include "http/Request.h"
+#include "realtime/Hub.h"
+#include "realtime/WebSocketSession.h"
+
+namespace zibo::realtime {
+
+class EventsApi {
+ public:
+  EventsApi(Hub& hub, const RealtimeSettings& settings) : hub_(hub), settings_(settings) {}
+
+  http::Response handle(const http::Message& message);
+
+ private:
+  // Validates one event ({name, data, channel(s), socket_id}) and publishes it.
+  void publishEvent(const nlohmann::json& event);
+
+  Hub& hub_;
+  const RealtimeSettings& settings_;
+};
+
+}  // namespace zibo::realtime

@@ -1,0 +1,85 @@
+#pragma once
+// The registry of connected sockets and channels: subscriptions, presence member
+// lists, and fan-out of events. Runs on the single event-loop thread.
+#include "realtime/Broadcaster.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace zibo::realtime {
+
+// One connected socket, as the hub sees it.
+class Subscriber {
+ public:
+  virtual ~Subscriber() = default;
+  virtual const std::string& socketId() const = 0;
+  virtual void send(std::shared_ptr<const std::string> frame) = 0;
+};
+
+struct PresenceMember {
+  nlohmann::json userId;  // as the channel data gave it (number or text)
+  nlohmann::json userInfo;
+};
+
+class Hub : public Broadcaster {
+ public:
+  void connect(Subscriber& subscriber);
+  void disconnect(Subscriber& subscriber);
+
+  // Subscribes (again, harmlessly) and returns the data of the
+  // subscription_succeeded message: "{}" or the presence member list.
+  std::string subscribe(Subscriber& subscriber, const std::string& channel,
+                        const std::optional<PresenceMember>& member);
+  void unsubscribe(Subscriber& subscriber, const std::string& channel);
+  bool isSubscribed(const Subscriber& subscriber, const std::string& channel) const;
+
+  // A client event from `from` to the channel's other subscribers; on presence
+  // channels it carries the sender's user_id.
+  void sendClientEvent(const Subscriber& from, const std::string& channel, const std::string& event,
+                       const nlohmann::json& data);
+  // An event whose data is already the text to deliver.
+  void publishText(const std::string& channel, std::string_view event, const std::string& dataText,
+                   std::string_view exceptSocketId = {});
+
+  void publish(const std::vector<std::string>& channels, std::string_view event, const nlohmann::json& data,
+               std::string_view exceptSocketId = {}) override;
+  void noteSocketUser(std::string_view socketId, std::int64_t userId) override;
+  void evictUser(std::int64_t userId, std::string_view family) override;
+
+  std::size_t connectionCount() const { return connections_.size(); }
+  std::size_t subscriberCount(const std::string& channel) const;
+
+ private:
+  struct Member {
+    PresenceMember data;
+    int sockets = 0;
+  };
+  struct Channel {
+    std::unordered_set<Subscriber*> subscribers;
+    std::map<std::string, Member> members;  // by user id text
+  };
+  struct Connection {
+    Subscriber* subscriber = nullptr;
+    std::map<std::string, std::optional<std::string>> channels;  // name -> presence user key
+    std::set<std::int64_t> authorisedUsers;
+  };
+
+  void deliver(const std::string& channel, const std::shared_ptr<const std::string>& frame,
+               std::string_view exceptSocketId);
+  void leave(Connection& connection, std::string channel);
+
+  std::unordered_map<std::string, Connection> connections_;
+  std::unordered_map<std::string, Channel> channels_;
+};
+
+// A protocol message: {"event", "channel", "data": <text>}.
+std::string eventFrame(std::string_view event, std::string_view channel, const std::string& dataText);
+
+}  // namespace zibo::realtime

@@ -1,0 +1,269 @@
+#include "realtime/WebSocketSession.h"
+
+#include "http/Query.h"
+#include "realtime/ChannelName.h"
+#include "realtime/Signature.h"
+#include "security/Random.h"
+
+#include <boost/asio/post.hpp>
+
+namespace zibo::realtime {
+
+namespace {
+
+constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+constexpr std::size_t kMaxClientEventBytes = 10 * 1024;
+constexpr std::size_t kMaxQueuedFrames = 4096;
+constexpr int kClientEventsPerSecond = 10;
+
+// Close codes and error codes of the protocol.
+constexpr std::uint16_t kAppNotFound = 4001;
+constexpr std::uint16_t kPathNotFound = 4005;
+constexpr std::uint16_t kUnsupportedProtocol = 4007;
+constexpr std::uint16_t kNoProtocol = 4008;
+constexpr std::uint16_t kOverCapacity = 4100;
+constexpr std::uint16_t kGenericReconnect = 4200;
+constexpr std::uint16_t kPongNotReceived = 4201;
+constexpr int kClientEventRateLimited = 4301;
+
+std::string newSocketId() {
+  return std::to_string(security::randomBelow(1'000'000'000)) + "." +
+         std::to_string(security::randomBelow(1'000'000'000));
+}
+
+// Protocol messages may carry `data` as an object or as JSON text.
+nlohmann::json dataObject(const nlohmann::json& message) {
+  auto it = message.find("data");
+  if (it == message.end()) return nlohmann::json::object();
+  if (it->is_string()) {
+    auto parsed = nlohmann::json::parse(it->get<std::string>(), nullptr, false);
+    return parsed.is_discarded() ? nlohmann::json() : parsed;
+  }
+  return *it;
+}
+
+}  // namespace
+
+WebSocketSession::WebSocketSession(beast::tcp_stream stream, Hub& hub, const RealtimeSettings& settings)
+    : ws_(std::move(stream)), hub_(hub), settings_(settings), socketId_(newSocketId()),
+      activityTimer_(ws_.get_executor()) {}
+
+WebSocketSession::~WebSocketSession() { finish(); }
+
+void WebSocketSession::start(http::Message request) {
+  websocket::stream_base::timeout timeouts{std::chrono::seconds(30), websocket::stream_base::none(), false};
+  ws_.set_option(timeouts);
+  ws_.read_message_max(kMaxMessageBytes);
+  ws_.set_option(websocket::stream_base::decorator(
+      [](websocket::response_type& response) { response.set(beast::http::field::server, "zibo-service"); }));
+  auto target = std::string(request.target());
+  ws_.async_accept(request, [self = shared_from_this(), target](beast::error_code ec) { self->onAccept(ec, target); });
+}
+
+void WebSocketSession::onAccept(beast::error_code ec, const std::string& target) {
+  if (ec) return finish();
+  auto split = http::splitTarget(target);
+  const std::string prefix = "/app/";
+  if (!split || split->path.rfind(prefix, 0) != 0) {
+    sendError(kPathNotFound, "Path not found");
+    return closeWith(kPathNotFound, "Path not found");
+  }
+  if (split->path.substr(prefix.size()) != settings_.appKey) {
+    sendError(kAppNotFound, "Could not find app by key");
+    return closeWith(kAppNotFound, "Could not find app by key");
+  }
+  auto query = http::parseQuery(split->query);
+  auto protocol = query.find("protocol");
+  if (protocol == query.end()) {
+    sendError(kNoProtocol, "No protocol version supplied");
+    return closeWith(kNoProtocol, "No protocol version supplied");
+  }
+  if (protocol->second != "5" && protocol->second != "6" && protocol->second != "7") {
+    sendError(kUnsupportedProtocol, "Unsupported protocol version");
+    return closeWith(kUnsupportedProtocol, "Unsupported protocol version");
+  }
+
+  hub_.connect(*this);
+  sendEvent("pusher:connection_established",
+            {{"socket_id", socketId_}, {"activity_timeout", settings_.activityTimeoutSeconds}});
+  lastActivity_ = std::chrono::steady_clock::now();
+  armActivityTimer(std::chrono::seconds(settings_.activityTimeoutSeconds));
+  readNext();
+}
+
+void WebSocketSession::readNext() {
+  ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+}
+
+void WebSocketSession::onRead(beast::error_code ec) {
+  if (ec) return finish();
+  lastActivity_ = std::chrono::steady_clock::now();
+  pingSent_ = false;
+  auto text = beast::buffers_to_string(buffer_.data());
+  buffer_.consume(buffer_.size());
+  if (!closing_) handleMessage(text);
+  if (!closing_) readNext();
+}
+
+void WebSocketSession::handleMessage(const std::string& text) {
+  auto message = nlohmann::json::parse(text, nullptr, false);
+  if (message.is_discarded() || !message.is_object() || !message.contains("event") || !message["event"].is_string()) {
+    sendError(kGenericReconnect, "Invalid message format");
+    return closeWith(kGenericReconnect, "Invalid message format");
+  }
+  const auto event = message["event"].get<std::string>();
+  if (event == "pusher:ping") return sendEvent("pusher:pong", nlohmann::json::object());
+  if (event == "pusher:pong") return;
+  if (event == "pusher:subscribe") return handleSubscribe(dataObject(message));
+  if (event == "pusher:unsubscribe") return handleUnsubscribe(dataObject(message));
+  if (event.rfind("client-", 0) == 0) return handleClientEvent(event, message);
+  // Other events (user sign-in, unknown ones) are not served and are ignored.
+}
+
+void WebSocketSession::handleSubscribe(const nlohmann::json& data) {
+  if (!data.is_object() || !data.contains("channel") || !data["channel"].is_string())
+    return sendError(nullptr, "Subscription requires a channel");
+  const auto channel = data["channel"].get<std::string>();
+  if (!isValidChannelName(channel)) return sendError(nullptr, "Invalid channel name: " + channel.substr(0, 200));
+
+  auto refuse = [&](const std::string& reason) {
+    sendEvent("pusher:subscription_error", {{"type", "AuthError"}, {"error", reason}, {"status", 401}}, channel);
+  };
+
+  const auto kind = channelKind(channel);
+  std::optional<PresenceMember> member;
+  if (kind != ChannelKind::Public) {
+    auto auth = data.value("auth", nlohmann::json());
+    if (!auth.is_string()) return refuse("Missing auth for " + channel);
+    std::optional<std::string> channelData;
+    if (kind == ChannelKind::Presence) {
+      auto raw = data.value("channel_data", nlohmann::json());
+      if (!raw.is_string()) return refuse("Presence channels need channel_data");
+      channelData = raw.get<std::string>();
+    }
+    if (!verifyChannelAuth(settings_.appKey, settings_.appSecret, auth.get<std::string>(), socketId_, channel,
+                           channelData))
+      return refuse("Invalid signature for " + channel);
+    if (channelData) {
+      auto parsed = nlohmann::json::parse(*channelData, nullptr, false);
+      if (!parsed.is_object() || !parsed.contains("user_id") ||
+          !(parsed["user_id"].is_string() || parsed["user_id"].is_number_integer()) ||
+          (parsed["user_id"].is_string() && parsed["user_id"].get<std::string>().empty()))
+        return refuse("channel_data must hold a user_id");
+      member = PresenceMember{parsed["user_id"], parsed.value("user_info", nlohmann::json::object())};
+    }
+  }
+  const auto succeeded = hub_.subscribe(*this, channel, member);
+  send(std::make_shared<const std::string>(eventFrame("pusher_internal:subscription_succeeded", channel, succeeded)));
+}
+
+void WebSocketSession::handleUnsubscribe(const nlohmann::json& data) {
+  if (data.is_object() && data.contains("channel") && data["channel"].is_string())
+    hub_.unsubscribe(*this, data["channel"].get<std::string>());
+}
+
+void WebSocketSession::handleClientEvent(const std::string& event, const nlohmann::json& message) {
+  const auto channel = message.value("channel", std::string());
+  if (channelKind(channel) == ChannelKind::Public)
+    return sendError(nullptr, "Client events are only allowed on private and presence channels");
+  if (!hub_.isSubscribed(*this, channel)) return sendError(nullptr, "Not subscribed to " + channel.substr(0, 200));
+  const auto data = message.value("data", nlohmann::json(nullptr));
+  if (event.size() > 200 || data.dump().size() > kMaxClientEventBytes)
+    return sendError(nullptr, "Client event is too large");
+
+  const auto now = std::chrono::steady_clock::now();
+  if (now - rateWindowStart_ >= std::chrono::seconds(1)) {
+    rateWindowStart_ = now;
+    eventsInWindow_ = 0;
+  }
+  if (++eventsInWindow_ > kClientEventsPerSecond)
+    return sendError(kClientEventRateLimited, "Client event rejected due to rate limit");
+  hub_.sendClientEvent(*this, channel, event, data);
+}
+
+void WebSocketSession::sendEvent(std::string_view event, const nlohmann::json& data, std::string_view channel) {
+  send(std::make_shared<const std::string>(eventFrame(event, channel, data.dump())));
+}
+
+void WebSocketSession::sendError(const nlohmann::json& code, const std::string& message) {
+  nlohmann::json frame = {{"event", "pusher:error"}, {"data", {{"code", code}, {"message", message}}}};
+  send(std::make_shared<const std::string>(frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+}
+
+void WebSocketSession::send(std::shared_ptr<const std::string> frame) {
+  if (closing_ || finished_) return;
+  if (queue_.size() >= kMaxQueuedFrames) {
+    // A reader this far behind is dropped; the hub may be iterating, so close later.
+    boost::asio::post(ws_.get_executor(), [self = shared_from_this()] { self->closeWith(kOverCapacity, "Over capacity"); });
+    return;
+  }
+  queue_.push_back(std::move(frame));
+  if (!writing_) writeNext();
+}
+
+void WebSocketSession::writeNext() {
+  if (queue_.empty()) {
+    writing_ = false;
+    if (closing_ && !finished_) {
+      websocket::close_reason reason(closeCode_);
+      reason.reason = closeReason_;
+      ws_.async_close(reason,
+                      [self = shared_from_this()](beast::error_code) { self->finish(); });
+    }
+    return;
+  }
+  writing_ = true;
+  ws_.text(true);
+  ws_.async_write(boost::asio::buffer(*queue_.front()),
+                  [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                    if (ec) return self->finish();
+                    self->queue_.pop_front();
+                    self->writeNext();
+                  });
+}
+
+void WebSocketSession::closeWith(std::uint16_t code, const std::string& reason) {
+  if (closing_ || finished_) return;
+  closing_ = true;
+  closeCode_ = code;
+  closeReason_ = reason;
+  hub_.disconnect(*this);
+  activityTimer_.cancel();
+  if (!writing_) writeNext();
+}
+
+void WebSocketSession::armActivityTimer(std::chrono::steady_clock::duration after) {
+  activityTimer_.expires_after(after);
+  activityTimer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+    if (ec) return;
+    if (auto self = weak.lock()) self->onActivityTimer();
+  });
+}
+
+void WebSocketSession::onActivityTimer() {
+  if (closing_ || finished_) return;
+  const auto now = std::chrono::steady_clock::now();
+  const auto activity = std::chrono::seconds(settings_.activityTimeoutSeconds);
+  if (pingSent_) {
+    if (now - lastActivity_ >= activity + std::chrono::seconds(settings_.pongTimeoutSeconds))
+      return closeWith(kPongNotReceived, "Pong reply not received");
+    return armActivityTimer(lastActivity_ + activity + std::chrono::seconds(settings_.pongTimeoutSeconds) - now);
+  }
+  if (now - lastActivity_ >= activity) {
+    pingSent_ = true;
+    sendEvent("pusher:ping", nlohmann::json::object());
+    return armActivityTimer(std::chrono::seconds(settings_.pongTimeoutSeconds));
+  }
+  armActivityTimer(lastActivity_ + activity - now);
+}
+
+void WebSocketSession::finish() {
+  if (finished_) return;
+  finished_ = true;
+  hub_.disconnect(*this);
+  beast::error_code ignored;
+  activityTimer_.cancel();
+  beast::get_lowest_layer(ws_).socket().close(ignored);
+}
+
+}  // namespace zibo::realtime

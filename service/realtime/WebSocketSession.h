@@ -1,0 +1,80 @@
+#pragma once
+// One realtime client speaking protocol 7 over WebSocket: the handshake, ping/pong
+// and the activity timeout, subscriptions with signature checks, client events,
+// and an ordered write queue.
+#include "http/Request.h"
+#include "realtime/Hub.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace zibo::realtime {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+struct RealtimeSettings {
+  std::string appId;
+  std::string appKey;
+  std::string appSecret;
+  int activityTimeoutSeconds = 120;
+  int pongTimeoutSeconds = 30;
+};
+
+class WebSocketSession : public Subscriber, public std::enable_shared_from_this<WebSocketSession> {
+ public:
+  WebSocketSession(beast::tcp_stream stream, Hub& hub, const RealtimeSettings& settings);
+  ~WebSocketSession() override;
+
+  // Completes the upgrade of `request` (GET /app/{key}?protocol=7).
+  void start(http::Message request);
+
+  const std::string& socketId() const override { return socketId_; }
+  void send(std::shared_ptr<const std::string> frame) override;
+
+ private:
+  void onAccept(beast::error_code ec, const std::string& target);
+  void readNext();
+  void onRead(beast::error_code ec);
+  void handleMessage(const std::string& text);
+  void handleSubscribe(const nlohmann::json& data);
+  void handleUnsubscribe(const nlohmann::json& data);
+  void handleClientEvent(const std::string& event, const nlohmann::json& message);
+  void sendEvent(std::string_view event, const nlohmann::json& data, std::string_view channel = {});
+  void sendError(const nlohmann::json& code, const std::string& message);
+  // Sends what is queued, then closes with the protocol's close code.
+  void closeWith(std::uint16_t code, const std::string& reason);
+  void writeNext();
+  void armActivityTimer(std::chrono::steady_clock::duration after);
+  void onActivityTimer();
+  void finish();
+
+  websocket::stream<beast::tcp_stream> ws_;
+  beast::flat_buffer buffer_;
+  Hub& hub_;
+  const RealtimeSettings& settings_;
+  std::string socketId_;
+
+  std::deque<std::shared_ptr<const std::string>> queue_;
+  bool writing_ = false;
+  bool closing_ = false;
+  bool finished_ = false;
+  std::uint16_t closeCode_ = 1000;
+  std::string closeReason_;
+
+  boost::asio::steady_timer activityTimer_;
+  std::chrono::steady_clock::time_point lastActivity_;
+  bool pingSent_ = false;
+
+  std::chrono::steady_clock::time_point rateWindowStart_;
+  int eventsInWindow_ = 0;
+};
+
+}  // namespace zibo::realtime

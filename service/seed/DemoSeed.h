@@ -1,0 +1,28 @@
+#pragma once
+// Demo data for a newcomer: one enterprise with an owner, a manager and a member.
+#include "api/ServiceContext.h"
+
+#include <string>
+#include <vector>
+
+namespace zibo::seed {
+
+struct DemoAccount {
+  std::string role;
+  std::string name;
+  std::string email;
+};
+
+struct DemoData {
+  std::string enterpriseName;
+  std::string enterpriseUuid;
+  std::vector<DemoAccount> accounts;
+  bool created = false;  // false when an earlier run had seeded this database
+};
+
+// Creates what is missing; existing accounts keep their passwords.
+DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password);
+
+std::string describeDemoData(const DemoData& data, const std::string& password);
+
+}  // namespace zibo::seed

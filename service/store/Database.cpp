@@ -1,0 +1,122 @@
+#include "store/Database.h"
+
+#include <array>
+
+namespace zibo::store {
+
+namespace {
+
+// Each entry moves the schema one version up; never edit a shipped entry, append.
+constexpr std::array<const char*, 1> kMigrations = {
+    R"sql(
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  first_name TEXT NOT NULL DEFAULT '',
+  last_name TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  password_hash TEXT NOT NULL,
+  email_verified_at TEXT,
+  profile_photo_path TEXT NOT NULL DEFAULT '',
+  color TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'online',
+  about TEXT NOT NULL DEFAULT '',
+  url TEXT NOT NULL DEFAULT '',
+  company TEXT NOT NULL DEFAULT '',
+  language TEXT,
+  last_enterprise_id INTEGER REFERENCES enterprises(id) ON DELETE SET NULL,
+  current_enterprise_id INTEGER REFERENCES enterprises(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+
+CREATE TABLE access_tokens (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  token_hash TEXT NOT NULL UNIQUE,
+  expires_at INTEGER NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX access_tokens_user ON access_tokens(user_id);
+
+-- E-mail verification codes, sign-in links and password resets; only hashes are kept.
+CREATE TABLE one_time_codes (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  purpose TEXT NOT NULL CHECK (purpose IN ('email_verification', 'sign_in_link', 'password_reset')),
+  code_hash TEXT NOT NULL,
+  failed_attempts INTEGER NOT NULL DEFAULT 0,
+  expires_at INTEGER NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX one_time_codes_user ON one_time_codes(user_id, purpose);
+CREATE INDEX one_time_codes_hash ON one_time_codes(code_hash);
+
+CREATE TABLE enterprises (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  photo TEXT NOT NULL DEFAULT '',
+  color TEXT NOT NULL DEFAULT '',
+  links TEXT NOT NULL DEFAULT '',
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  deleted_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+
+CREATE TABLE enterprise_users (
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  role TEXT NOT NULL CHECK (role IN ('owner', 'manager', 'member')),
+  icon_color TEXT NOT NULL DEFAULT '',
+  is_default INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  PRIMARY KEY (enterprise_id, user_id)
+);
+CREATE INDEX enterprise_users_user ON enterprise_users(user_id);
+
+-- Workspaces of an enterprise and who may open them; the realtime authoriser reads these.
+CREATE TABLE environments (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE environment_users (
+  environment_id INTEGER NOT NULL REFERENCES environments(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  role_environment TEXT NOT NULL,
+  PRIMARY KEY (environment_id, user_id)
+);
+)sql",
+};
+
+}  // namespace
+
+Database::Database(const std::string& path)
+    : db_(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX) {
+  db_.setBusyTimeout(5000);
+  db_.exec("PRAGMA journal_mode = WAL");
+  db_.exec("PRAGMA synchronous = NORMAL");
+  db_.exec("PRAGMA foreign_keys = ON");
+  migrate();
+}
+
+int Database::schemaVersion() { return db_.execAndGet("PRAGMA user_version").getInt(); }
+
+void Database::migrate() {
+  for (auto version = static_cast<std::size_t>(schemaVersion()); version < kMigrations.size(); ++version) {
+    SQLite::Transaction transaction(db_);
+    db_.exec(kMigrations[version]);
+    db_.exec("PRAGMA user_version = " + std::to_string(version + 1));
+    transaction.commit();
+  }
+}
+
+}  // namespace zibo::store

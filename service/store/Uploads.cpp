@@ -1,0 +1,66 @@
+#include "store/Uploads.h"
+
+#include "security/Random.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace zibo::store {
+
+std::optional<std::string> imageExtension(std::string_view d) {
+  if (d.size() >= 8 && d.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return "png";
+  if (d.size() >= 3 && d.substr(0, 3) == "\xFF\xD8\xFF") return "jpg";
+  if (d.size() >= 6 && (d.substr(0, 6) == "GIF87a" || d.substr(0, 6) == "GIF89a")) return "gif";
+  if (d.size() >= 12 && d.substr(0, 4) == "RIFF" && d.substr(8, 4) == "WEBP") return "webp";
+  return std::nullopt;
+}
+
+std::string contentTypeForExtension(std::string_view extension) {
+  if (extension == "png") return "image/png";
+  if (extension == "jpg") return "image/jpeg";
+  if (extension == "gif") return "image/gif";
+  if (extension == "webp") return "image/webp";
+  return "application/octet-stream";
+}
+
+Uploads::Uploads(std::filesystem::path root) : root_(std::move(root)) { std::filesystem::create_directories(root_); }
+
+std::string Uploads::save(const std::string& folder, const std::string& extension, std::string_view data) {
+  std::filesystem::create_directories(root_ / folder);
+  const auto relative = folder + "/" + security::randomUuidV4() + "." + extension;
+  std::ofstream out(root_ / relative, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  if (!out) throw std::runtime_error("could not store the upload");
+  return relative;
+}
+
+void Uploads::remove(const std::string& relativePath) {
+  if (auto path = resolve(relativePath)) {
+    std::error_code ignored;
+    std::filesystem::remove(*path, ignored);
+  }
+}
+
+std::optional<std::filesystem::path> Uploads::resolve(std::string_view relativePath) const {
+  if (relativePath.empty() || relativePath.size() > 255) return std::nullopt;
+  std::filesystem::path out = root_;
+  std::size_t start = 0;
+  while (start <= relativePath.size()) {
+    auto slash = relativePath.find('/', start);
+    auto segment = relativePath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (segment.empty() || segment.front() == '.') return std::nullopt;
+    for (char c : segment) {
+      bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                   c == '_' || c == '-';
+      if (!plain) return std::nullopt;
+    }
+    out /= std::string(segment);
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(out, ec)) return std::nullopt;
+  return out;
+}
+
+}  // namespace zibo::store

@@ -1,0 +1,104 @@
+#include "security/Password.h"
+#include "store/CodeRepository.h"
+#include "store/EnterpriseRepository.h"
+#include "store/TokenRepository.h"
+#include "store/Uploads.h"
+#include "store/UserRepository.h"
+
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+#include <filesystem>
+
+using namespace zibo::store;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_GE(sodium_init(), 0); }
+  User newUser(const std::string& email) { return users.create({"Pessoa", email, "hash", "roxo", std::nullopt, false}); }
+
+  Database db{":memory:"};
+  UserRepository users{db};
+  EnterpriseRepository enterprises{db};
+  CodeRepository codes{db};
+};
+
+}  // namespace
+
+TEST_F(StoreTest, EmailsAreUniqueWhateverTheirCase) {
+  newUser("ana@zibo.test");
+  EXPECT_TRUE(users.findByEmail("ANA@zibo.test"));
+  EXPECT_THROW(newUser("Ana@Zibo.test"), SQLite::Exception);
+}
+
+TEST_F(StoreTest, TokensAreFoundByTheirTextUntilRevokedOrExpired) {
+  auto user = newUser("a@zibo.test");
+  TokenRepository tokens{db, 3600};
+  auto first = tokens.issue(user.id);
+  auto second = tokens.issue(user.id);
+  EXPECT_EQ(tokens.userFor(first), user.id);
+  EXPECT_EQ(tokens.userFor(first + "x"), std::nullopt);
+  tokens.revokeAllOfExcept(user.id, second);
+  EXPECT_EQ(tokens.userFor(first), std::nullopt);
+  EXPECT_EQ(tokens.userFor(second), user.id);
+
+  TokenRepository expired{db, -1};
+  EXPECT_EQ(expired.userFor(expired.issue(user.id)), std::nullopt);
+  // Only a hash is stored.
+  EXPECT_EQ(db.sql().execAndGet("SELECT COUNT(*) FROM access_tokens WHERE token_hash = '" + second + "'").getInt(), 0);
+}
+
+TEST_F(StoreTest, VerificationCodesDieAfterTooManyMisses) {
+  auto user = newUser("b@zibo.test");
+  codes.replace(user.id, CodePurpose::EmailVerification, "123456", 600);
+  for (int i = 0; i < CodeRepository::kMaxFailedAttempts; ++i)
+    EXPECT_EQ(codes.checkForUser(user.id, CodePurpose::EmailVerification, "000000"), CodeCheck::Wrong);
+  EXPECT_EQ(codes.checkForUser(user.id, CodePurpose::EmailVerification, "123456"), CodeCheck::NoneValid);
+
+  codes.replace(user.id, CodePurpose::EmailVerification, "654321", 600);
+  EXPECT_EQ(codes.checkForUser(user.id, CodePurpose::EmailVerification, "654321"), CodeCheck::Accepted);
+  EXPECT_EQ(codes.checkForUser(user.id, CodePurpose::EmailVerification, "654321"), CodeCheck::NoneValid);
+}
+
+TEST_F(StoreTest, LongCodesAreSingleUseAndKeepToTheirPurpose) {
+  auto user = newUser("c@zibo.test");
+  codes.replace(user.id, CodePurpose::PasswordReset, "reset-token", 600);
+  EXPECT_EQ(codes.consume(CodePurpose::SignInLink, "reset-token"), std::nullopt);
+  EXPECT_EQ(codes.consume(CodePurpose::PasswordReset, "reset-token"), user.id);
+  EXPECT_EQ(codes.consume(CodePurpose::PasswordReset, "reset-token"), std::nullopt);
+  codes.replace(user.id, CodePurpose::PasswordReset, "old", -1);
+  EXPECT_EQ(codes.consume(CodePurpose::PasswordReset, "old"), std::nullopt);
+}
+
+TEST_F(StoreTest, RemovingAMemberForgetsItAsTheirLastEnterprise) {
+  auto owner = newUser("owner@zibo.test");
+  auto member = newUser("member@zibo.test");
+  auto enterprise = enterprises.create({"Empresa", "", "roxo", owner.id});
+  EXPECT_EQ(enterprises.membership(enterprise.id, owner.id)->role, Role::Owner);
+  enterprises.addMember(enterprise.id, member.id, Role::Member);
+  users.setLastEnterprise(member.id, enterprise.id);
+  users.setCurrentEnterprise(member.id, enterprise.id);
+
+  enterprises.removeMember(enterprise.id, member.id);
+  EXPECT_FALSE(enterprises.membership(enterprise.id, member.id));
+  auto after = users.findById(member.id);
+  EXPECT_FALSE(after->lastEnterpriseId);
+  EXPECT_FALSE(after->currentEnterpriseId);
+  EXPECT_EQ(enterprises.enterprisesOf(owner.id).size(), 1u);
+  EXPECT_TRUE(enterprises.enterprisesOf(member.id).empty());
+}
+
+TEST(Uploads, ResolvesOnlyPlainRelativePaths) {
+  const auto root = std::filesystem::temp_directory_path() / ("zibo-uploads-" + std::to_string(::getpid()));
+  Uploads uploads(root);
+  auto stored = uploads.save("profile-photos", "png", "\x89PNG\r\n\x1a\n");
+  EXPECT_TRUE(uploads.resolve(stored));
+  for (const char* bad : {"../etc/passwd", "profile-photos/../../x", "/etc/passwd", ".hidden", "a//b", "a b", ""})
+    EXPECT_FALSE(uploads.resolve(bad)) << bad;
+  EXPECT_EQ(imageExtension("\x89PNG\r\n\x1a\nrest"), "png");
+  EXPECT_EQ(imageExtension("<svg onload=alert(1)>"), std::nullopt);
+  std::filesystem::remove_all(root);
+}
