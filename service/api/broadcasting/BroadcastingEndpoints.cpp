@@ -45,8 +45,9 @@ Reply authorise(ServiceContext& ctx, ApiRequest& request) {
   const auto& key = ctx.config.appKey;
   const auto& secret = ctx.config.appSecret;
   if (realtime::channelKind(channel) == realtime::ChannelKind::Presence) {
+    // A text id: the member list's keys are texts, so arrivals and the list compare alike.
     nlohmann::json member = {
-        {"user_id", caller.user.id},
+        {"user_id", std::to_string(caller.user.id)},
         {"user_info",
          {{"id", caller.user.id},
           {"name", caller.user.name},

@@ -61,6 +61,19 @@ nlohmann::json enterprisesOfCaller(ServiceContext& ctx, const store::User& user)
   return list;
 }
 
+Reply createEnterprise(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  if (auto it = request.body.find("user_id"); it != request.body.end() && !it->is_null()) {
+    if (http::idFromJson(*it) != caller.user.id)
+      throw ApiError::forbidden("Uma empresa só pode ser criada para você mesmo.");
+  }
+  auto name = http::requireString(request.body, "name", 255);
+  auto description = http::optionalString(request.body, "description", 2000).value_or("");
+  auto enterprise = ctx.enterprises.create({name, description, "roxo", caller.user.id});
+  ctx.users.setCurrentEnterprise(caller.user.id, enterprise.id);
+  return {201, {{"message", "Empresa criada com sucesso."}, {"enterprise", enterpriseRecord(enterprise)}}};
+}
+
 Reply enterprisesOfUser(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   if (auto it = request.query.find("user_id"); it != request.query.end() && !it->second.empty()) {
@@ -230,6 +243,7 @@ void registerEnterpriseEndpoints(http::Router& router, ServiceContext& ctx) {
   auto bind = [&ctx](Reply (*endpoint)(ServiceContext&, ApiRequest&)) {
     return [&ctx, endpoint](ApiRequest& r) { return endpoint(ctx, r); };
   };
+  router.add(verb::post, "/enterprise", bind(createEnterprise));
   router.add(verb::get, "/enterprise/user", bind(enterprisesOfUser));
   router.add(verb::get, "/enterprise/{uuid}/uuid", bind(oneEnterprise));
   router.add(verb::get, "/user/access/enterprise/{user_id}", bind(accessOfUser));

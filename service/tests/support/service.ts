@@ -1,0 +1,99 @@
+// Starts the built zibo-service on free loopback ports with a temporary database and
+// outbox, and stops it afterwards.
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync, rmSync, existsSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+
+const repoRoot = resolve(fileURLToPath(new URL(".", import.meta.url)), "../../..");
+
+/** The binary under test: ZIBO_SERVICE_BIN, else the preset build's output. */
+export const serviceBinary = process.env.ZIBO_SERVICE_BIN ?? join(repoRoot, "build/service/zibo-service");
+
+export const demoPassword = "demo-pass-123";
+export const demo = {
+  owner: "dona@zibo.test",
+  manager: "gerente@zibo.test",
+  member: "membro@zibo.test",
+} as const;
+
+export const realtimeApp = { id: "zibo-local", key: "zibo-local-key", secret: "zibo-local-secret" } as const;
+
+export interface RunningService {
+  apiUrl: string;
+  realtimeHost: string;
+  realtimePort: number;
+  outboxDir: string;
+  demoEnterpriseUuid: string;
+  stop(): Promise<void>;
+}
+
+export async function startService(extraArgs: string[] = []): Promise<RunningService> {
+  if (!existsSync(serviceBinary)) {
+    throw new Error(`zibo-service not found at ${serviceBinary}; build it or set ZIBO_SERVICE_BIN`);
+  }
+  const dataDir = mkdtempSync(join(tmpdir(), "zibo-service-test-"));
+  const outboxDir = join(dataDir, "outbox");
+  const child = spawn(
+    serviceBinary,
+    [
+      "--database", join(dataDir, "service.sqlite"),
+      "--outbox", outboxDir,
+      "--http-port", "0",
+      "--realtime-port", "0",
+      "--seed-demo",
+      "--demo-password", demoPassword,
+      ...extraArgs,
+    ],
+    { stdio: ["ignore", "pipe", "pipe"] },
+  );
+  let stderr = "";
+  child.stderr?.on("data", (chunk: Buffer) => {
+    stderr += chunk.toString();
+  });
+
+  const ready = await readUntilReady(child, () => stderr);
+  return {
+    ...ready,
+    outboxDir,
+    async stop() {
+      await stopProcess(child);
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+async function readUntilReady(
+  child: ChildProcess,
+  stderr: () => string,
+): Promise<Omit<RunningService, "outboxDir" | "stop">> {
+  const lines = createInterface({ input: child.stdout! });
+  let enterpriseUuid = "";
+  return await new Promise((resolvePromise, reject) => {
+    const fail = (why: string) => reject(new Error(`${why}\n${stderr()}`));
+    child.once("exit", (code) => fail(`zibo-service exited with ${code} before it was ready`));
+    lines.on("line", (line) => {
+      const enterprise = /^Demo enterprise ".*" \(([0-9a-f-]{36})\)/.exec(line);
+      if (enterprise?.[1]) enterpriseUuid = enterprise[1];
+      const ready = /^zibo-service ready: api (http:\/\/\S+\/api) realtime ws:\/\/([\d.]+):(\d+)\//.exec(line);
+      if (ready?.[1] && ready[2] && ready[3]) {
+        resolvePromise({
+          apiUrl: ready[1],
+          realtimeHost: ready[2],
+          realtimePort: Number(ready[3]),
+          demoEnterpriseUuid: enterpriseUuid,
+        });
+      }
+    });
+  });
+}
+
+async function stopProcess(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null) return;
+  await new Promise<void>((done) => {
+    child.once("exit", () => done());
+    child.kill("SIGTERM");
+  });
+}
