@@ -12,6 +12,8 @@
 #include <boost/asio/signal_set.hpp>
 #include <sodium.h>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -26,6 +28,10 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   ServiceConfig config = *parsed.config;
+  // Keep freed heap memory instead of handing it back at once: a realtime fan-out
+  // allocates and frees per socket, and re-faulting those pages costs more than the write.
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_TOP_PAD, 16 * 1024 * 1024);
   if (sodium_init() < 0) {
     std::cerr << "zibo-service: libsodium could not start\n";
     return 1;

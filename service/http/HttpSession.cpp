@@ -1,5 +1,7 @@
 #include "http/HttpSession.h"
 
+#include "http/Cors.h"
+
 #include <boost/beast/websocket/rfc6455.hpp>
 
 #include <array>
@@ -41,9 +43,12 @@ void HttpSession::onRead(beast::error_code ec) {
     return;
   }
   if (ec == beast_http::error::body_limit) {
-    send(jsonResponse(413, {{"message", "O corpo da requisição excede o limite de " +
-                                            std::to_string(bodyLimit_ / (1024 * 1024)) + " MB."}},
-                      11, false));
+    auto response = jsonResponse(
+        413, {{"message", "O corpo da requisição excede o limite de " + std::to_string(bodyLimit_) + " bytes."}}, 11,
+        false);
+    // The headers were read, so a browser caller can still be told why.
+    addCorsHeaders(response, std::string(parser_->get()[beast_http::field::origin]));
+    send(std::move(response));
     return;
   }
   if (ec) {

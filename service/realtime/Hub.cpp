@@ -97,7 +97,7 @@ void Hub::deliver(const std::string& channelName, const std::shared_ptr<const st
   auto it = channels_.find(channelName);
   if (it == channels_.end()) return;
   for (auto* subscriber : it->second.subscribers)
-    if (subscriber->socketId() != exceptSocketId) subscriber->send(frame);
+    if (exceptSocketId.empty() || subscriber->socketId() != exceptSocketId) subscriber->send(frame);
 }
 
 void Hub::sendClientEvent(const Subscriber& from, const std::string& channel, const std::string& event,

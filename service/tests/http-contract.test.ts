@@ -26,6 +26,15 @@ describe("bad input gets a JSON error and the server keeps serving", () => {
     expect(typeof answer.body.message).toBe("string");
   });
 
+  it("tells an allowed page why its body was refused", async () => {
+    const answer = await api.call("POST", "/auth", {
+      rawBody: "x".repeat(70_000),
+      headers: { "Content-Type": "application/json", Origin: "zibo://localhost" },
+    });
+    expect(answer.status).toBe(413);
+    expect(answer.headers.get("access-control-allow-origin")).toBe("zibo://localhost");
+  });
+
   it("answers unknown routes with 404 and wrong methods with 405", async () => {
     expect((await api.call("GET", "/no/such/route")).status).toBe(404);
     expect((await api.call("DELETE", "/user-language")).status).toBe(405);
