@@ -22,17 +22,24 @@ describe("the desktop app serving the client", () => {
   });
 
   it("opens the entry page from the compiled-in bundle in a 1080x720 view", async () => {
-    const page = await app.session.execute<{ title: string; lang: string; url: string; width: number; height: number }>(
-      "return { title: document.title, lang: document.documentElement.lang, url: location.href, width: innerWidth, height: innerHeight }",
+    const page = await app.session.execute<{ title: string; lang: string; origin: string; width: number; height: number }>(
+      "return { title: document.title, lang: document.documentElement.lang, origin: location.protocol + '//' + location.host, width: innerWidth, height: innerHeight }",
     );
-    expect(page).toEqual({ title: "Zibo", lang: "pt-BR", url: "zibo://localhost/index.html", width: 1080, height: 720 });
+    expect(page).toMatchObject({ lang: "pt-BR", origin: "zibo://localhost", width: 1080, height: 720 });
+    expect(page.title).toMatch(/Zibo$/);
+    // Signed out, the client's guard takes the entry page to the sign-in page.
+    await waitUntil(async () => (await app.session.url()).startsWith("zibo://localhost/login"), "the sign-in page");
   });
 
   it("serves the entry page for a client route after a reload", async () => {
     await app.session.navigate(clientRoute);
     await app.waitForEntryPage();
-    expect(await app.session.url()).toBe(clientRoute);
-    expect(await app.session.execute<string>("return document.title")).toBe("Zibo");
+    // The client booted on that route: its guard sends the signed-out user to sign in and back.
+    const redirected = await waitUntil(async () => {
+      const url = new URL(await app.session.url());
+      return url.pathname === "/login" ? url : undefined;
+    }, "the guard's redirect");
+    expect(redirected.searchParams.get("redirect")).toBe(new URL(clientRoute).pathname);
   });
 
   it("answers scripts and translations with their content types and no security policy", async () => {
