@@ -4,6 +4,10 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
 #include <string>
 
 #include "app/context.h"
@@ -13,6 +17,20 @@
 #include "platform/gtk/gtk_shell.h"
 
 namespace app_lib {
+namespace {
+
+// Starts this program again in place of the current process, with the same arguments.
+void restart_process(std::span<const std::string_view> arguments) {
+  std::vector<std::string> owned{"/proc/self/exe"};
+  for (const auto argument : arguments) owned.emplace_back(argument);
+  std::vector<char*> argv;
+  for (auto& argument : owned) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  std::cerr << "restart failed: " << std::strerror(errno) << '\n';
+}
+
+}  // namespace
 
 int run(std::span<const std::string_view> arguments) {
   const bool automation = std::ranges::find(arguments, "--automation") != arguments.end();
@@ -38,11 +56,14 @@ int run(std::span<const std::string_view> arguments) {
   log->info("app_lib", std::string("starting ") + std::string(product.product_name) + " " +
                            std::string(product.version));
   int status = 0;
+  bool restart = false;
   {
-    platform::gtk::GtkShell shell(*context, folders, *log, {.automation = automation});
+    platform::gtk::GtkShell shell(*context, folders, *log, disk_worker.executor(), {.automation = automation});
     status = shell.run(std::string(product.executable_name).c_str());
+    restart = shell.restart_requested();
   }
   disk_worker.drain();
+  if (restart) restart_process(arguments);
   return status;
 }
 

@@ -10,10 +10,9 @@
 #include <string_view>
 
 #include "persistence/background_worker.h"
+#include "persistence/log_sink.h"
 
 namespace app_lib::persistence {
-
-enum class LogLevel { Trace = 1, Debug = 2, Info = 3, Warn = 4, Error = 5 };
 
 // Page levels 1..5 as sent through the bridge; anything else is not a level.
 std::optional<LogLevel> log_level_from_page(long long level);
@@ -35,7 +34,7 @@ class LogFile {
   std::size_t max_bytes_;
 };
 
-class ShellLog {
+class ShellLog final : public LogSink {
  public:
   static constexpr LogLevel kMinimumLevel = LogLevel::Info;
 
@@ -43,10 +42,7 @@ class ShellLog {
   ShellLog(const std::filesystem::path& folder, std::string_view product_name, std::size_t max_bytes,
            Executor io);
 
-  void write(LogLevel level, std::string_view target, std::string_view message);
-  void info(std::string_view target, std::string_view message) { write(LogLevel::Info, target, message); }
-  void warn(std::string_view target, std::string_view message) { write(LogLevel::Warn, target, message); }
-  void error(std::string_view target, std::string_view message) { write(LogLevel::Error, target, message); }
+  void write(LogLevel level, std::string_view target, std::string_view message) override;
 
   const std::filesystem::path& path() const { return file_.path(); }
 

@@ -32,9 +32,10 @@ export class DesktopEnvironment {
     readonly env: NodeJS.ProcessEnv,
     private readonly xvfb: ChildProcess,
     private readonly bus: ChildProcess,
+    private readonly helpers: ChildProcess[] = [],
   ) {}
 
-  static async start(): Promise<DesktopEnvironment> {
+  static async start(options: { notificationDaemon?: boolean } = {}): Promise<DesktopEnvironment> {
     const home = mkdtempSync(join(tmpdir(), "zibo-desktop-"));
     const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
       stdio: ["ignore", "ignore", "ignore", "pipe"],
@@ -57,7 +58,28 @@ export class DesktopEnvironment {
       XDG_RUNTIME_DIR: home,
       NO_AT_BRIDGE: "1",
     };
-    return new DesktopEnvironment(home, env, xvfb, bus);
+    const helpers: ChildProcess[] = [];
+    if (options.notificationDaemon) {
+      // A real notification service on the private bus; dunstctl drives it.
+      helpers.push(spawn("dunst", [], { env, stdio: "ignore" }));
+      await waitUntil(async () => (await run("dunstctl", ["count"], env)).includes("Currently displayed"), "dunst");
+    }
+    return new DesktopEnvironment(home, env, xvfb, bus, helpers);
+  }
+
+  /** Records the session bus traffic that matches the rules, as dbus-monitor prints it. */
+  async monitorBus(...rules: string[]): Promise<BusRecording> {
+    const monitor = spawn("dbus-monitor", ["--session", ...rules], { env: this.env, stdio: ["ignore", "pipe", "ignore"] });
+    this.helpers.push(monitor);
+    const recording = new BusRecording();
+    monitor.stdout!.on("data", (chunk: Buffer) => recording.append(chunk.toString()));
+    await waitUntil(() => recording.text.length > 0, "dbus-monitor to attach");
+    return recording;
+  }
+
+  /** Runs a command of the private desktop (dunstctl and the like); resolves with its output. */
+  run(command: string, args: string[]): Promise<string> {
+    return run(command, args, this.env);
   }
 
   get configFolder(): string {
@@ -110,6 +132,7 @@ export class DesktopEnvironment {
   }
 
   async stop(): Promise<void> {
+    for (const helper of this.helpers) await stop(helper);
     await stop(this.bus);
     await stop(this.xvfb);
     rmSync(this.home, { recursive: true, force: true });
@@ -143,6 +166,18 @@ export class DesktopApp {
   get env(): DesktopEnvironment {
     return this.environment;
   }
+}
+
+export class BusRecording {
+  text = "";
+  append(chunk: string): void {
+    this.text += chunk;
+  }
+}
+
+async function run(command: string, args: string[], env: NodeJS.ProcessEnv): Promise<string> {
+  const { stdout } = await promisify(execFile)(command, args, { env });
+  return stdout;
 }
 
 function childrenOf(parent: number): number[] {

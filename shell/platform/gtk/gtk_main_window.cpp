@@ -20,6 +20,17 @@ bool has_scheme(std::string_view uri, std::string_view scheme) {
          uri[scheme.size()] == ':';
 }
 
+AppWindow::Monitor describe(GdkMonitor* monitor) {
+  GdkRectangle geometry, work_area;
+  gdk_monitor_get_geometry(monitor, &geometry);
+  gdk_monitor_get_workarea(monitor, &work_area);
+  const char* model = gdk_monitor_get_model(monitor);
+  const int scale = gdk_monitor_get_scale_factor(monitor);
+  return {model ? model : "", {geometry.width * scale, geometry.height * scale}, {geometry.x * scale, geometry.y * scale},
+          {work_area.x * scale, work_area.y * scale}, {work_area.width * scale, work_area.height * scale},
+          static_cast<double>(scale)};
+}
+
 bool is_outside_page(std::string_view uri) {
   return has_scheme(uri, "http") || has_scheme(uri, "https") || has_scheme(uri, "mailto");
 }
@@ -127,6 +138,86 @@ void GtkMainWindow::focus() {
 }
 
 bool GtkMainWindow::is_visible() const { return gtk_widget_get_visible(window_); }
+
+void GtkMainWindow::unminimize() { gtk_window_deiconify(GTK_WINDOW(window_)); }
+
+void GtkMainWindow::toggle_maximize() {
+  if (state_.maximized) {
+    gtk_window_unmaximize(GTK_WINDOW(window_));
+  } else {
+    gtk_window_maximize(GTK_WINDOW(window_));
+  }
+}
+
+AppWindow::Facts GtkMainWindow::facts() const {
+  GtkWindow* window = GTK_WINDOW(window_);
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  const auto flags = gdk_window ? gdk_window_get_state(gdk_window) : GdkWindowState{};
+  const int scale = gtk_widget_get_scale_factor(window_);
+  GtkAllocation view;
+  gtk_widget_get_allocation(GTK_WIDGET(web_view_), &view);
+  int x = 0, y = 0, width = 0, height = 0;
+  gtk_window_get_position(window, &x, &y);
+  gtk_window_get_size(window, &width, &height);
+  gboolean dark = FALSE;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+  return {
+      .focused = static_cast<bool>(gtk_window_is_active(window)),
+      .minimized = (flags & GDK_WINDOW_STATE_ICONIFIED) != 0,
+      .maximized = state_.maximized,
+      .fullscreen = state_.fullscreen,
+      .decorated = state_.decorated,
+      .resizable = static_cast<bool>(gtk_window_get_resizable(window)),
+      .title = gtk_window_get_title(window) ? gtk_window_get_title(window) : "",
+      .inner_size = {view.width * scale, view.height * scale},
+      .outer_size = {width * scale, height * scale},
+      .inner_position = {(x + view.x) * scale, (y + view.y) * scale},
+      .outer_position = {x * scale, y * scale},
+      .scale_factor = static_cast<double>(scale),
+      .theme = dark ? "dark" : "light",
+  };
+}
+
+std::vector<AppWindow::Monitor> GtkMainWindow::monitors() const {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  std::vector<Monitor> result;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    result.push_back(describe(gdk_display_get_monitor(display, i)));
+  }
+  return result;
+}
+
+std::optional<AppWindow::Monitor> GtkMainWindow::current_monitor() const {
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (!gdk_window) return primary_monitor();
+  GdkMonitor* monitor = gdk_display_get_monitor_at_window(gtk_widget_get_display(window_), gdk_window);
+  return monitor ? std::optional(describe(monitor)) : std::nullopt;
+}
+
+std::optional<AppWindow::Monitor> GtkMainWindow::primary_monitor() const {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  return monitor ? std::optional(describe(monitor)) : std::nullopt;
+}
+
+std::optional<AppWindow::Monitor> GtkMainWindow::monitor_at(int x, int y) const {
+  for (const auto& monitor : monitors()) {
+    if (x >= monitor.position.x && y >= monitor.position.y && x < monitor.position.x + monitor.size.width &&
+        y < monitor.position.y + monitor.size.height) {
+      return monitor;
+    }
+  }
+  return std::nullopt;
+}
+
+AppWindow::Position GtkMainWindow::cursor_position() const {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  int x = 0, y = 0;
+  if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+  return {x, y};
+}
 
 void GtkMainWindow::toggle_fullscreen() {
   if (state_.fullscreen) {

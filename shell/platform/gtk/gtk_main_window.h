@@ -28,6 +28,14 @@ class GtkMainWindow final : public AppWindow {
   void hide() override;
   void focus() override;
   bool is_visible() const override;
+  void unminimize() override;
+  void toggle_maximize() override;
+  Facts facts() const override;
+  std::vector<Monitor> monitors() const override;
+  std::optional<Monitor> current_monitor() const override;
+  std::optional<Monitor> primary_monitor() const override;
+  std::optional<Monitor> monitor_at(int x, int y) const override;
+  Position cursor_position() const override;
   void restore(const persistence::WindowState& state) override;
   persistence::WindowState remembered_state() const override;
 

@@ -20,9 +20,24 @@ GdkPixbuf* load_icon(const char* resource) {
 
 }  // namespace
 
+// The application handle the chat notification service keeps: it reaches the bridge while the
+// shell lives and reports an error after.
+class BridgeHandle final : public AppHandle {
+ public:
+  explicit BridgeHandle(std::weak_ptr<ShellBridge> bridge) : bridge_(std::move(bridge)) {}
+  std::optional<std::string> emit(std::string_view event, const nlohmann::json& payload) override {
+    const auto bridge = bridge_.lock();
+    if (!bridge) return "the application is shutting down";
+    return bridge->emit(event, payload);
+  }
+
+ private:
+  std::weak_ptr<ShellBridge> bridge_;
+};
+
 GtkShell::GtkShell(const Context& context, const persistence::UserFolders& folders,
-                   persistence::ShellLog& log, LaunchOptions options)
-    : context_(context), folders_(folders), log_(log), options_(options) {
+                   persistence::ShellLog& log, persistence::Executor disk, LaunchOptions options)
+    : context_(context), folders_(folders), log_(log), disk_(std::move(disk)), options_(options) {
   const std::string id(context.product.bundle_identifier);
   application_.reset(gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this);
@@ -38,10 +53,21 @@ GtkShell::~GtkShell() {
 int GtkShell::run(const char* program_name) {
   // Our own flags are not GApplication's: hand it the program name only.
   char* argv[] = {const_cast<char*>(program_name), nullptr};
-  return g_application_run(G_APPLICATION(application_.get()), 1, argv);
+  const int status = g_application_run(G_APPLICATION(application_.get()), 1, argv);
+  return status != 0 ? status : exit_code_;
 }
 
 void GtkShell::quit() { g_application_quit(G_APPLICATION(application_.get())); }
+
+void GtkShell::restart() {
+  restart_requested_ = true;
+  quit();
+}
+
+void GtkShell::exit(int code) {
+  exit_code_ = code;
+  quit();
+}
 
 void GtkShell::on_startup(GApplication*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
@@ -50,6 +76,9 @@ void GtkShell::on_startup(GApplication*, gpointer self) {
     gtk_window_set_default_icon(icon);
     g_object_unref(icon);
   }
+  shell->notification_center_ = std::make_unique<LibnotifyCenter>(std::string(shell->context_.product.product_name));
+  shell->chat_notifications_ =
+      std::make_unique<chat_notifications::ChatNotifications>(*shell->notification_center_, shell->log_);
   shell->create_web_context();
   shell->install_actions();
   shell->install_status_icon();
@@ -80,12 +109,16 @@ void GtkShell::on_activate(GApplication*, gpointer self) {
   window.show();
   window.focus();
   shell->log_.info(kTarget, "window main ready");
+  shell->setup_chat_notifications();
 }
 
 void GtkShell::on_shutdown(GApplication*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   shell->write_window_state();
   shell->log_.info(kTarget, "exiting");
+  shell->transport_.reset();
+  shell->bridge_.reset();
+  shell->dock_.reset();
   shell->main_window_.reset();
 }
 
@@ -110,9 +143,30 @@ GtkMainWindow& GtkShell::ensure_main_window() {
     main_window_ = std::make_unique<GtkMainWindow>(
         application_.get(), web_context_.get(), context_, log_,
         GtkMainWindow::Options{.controlled_by_automation = options_.automation});
+    dock_ = std::make_unique<GtkDockTile>(main_window_->gtk_window(), std::string(context_.product.bundle_identifier));
+    // The bridge is in place before the first page loads, so its script runs before the page's.
+    transport_ = std::make_unique<GtkBridgeTransport>(main_window_->web_view());
+    bridge_ = std::make_shared<ShellBridge>(BridgeServices{
+        .page = *transport_,
+        .window = *main_window_,
+        .chat_notifications = *chat_notifications_,
+        .dock = *dock_,
+        .notifier = *notification_center_,
+        .process = *this,
+        .log = log_,
+        .scheduler = scheduler_,
+        .io = disk_,
+        .data_folder = folders_.data,
+        .product = context_.product,
+    });
+    transport_->attach(*bridge_);
     main_window_->load_start_page();
   }
   return *main_window_;
+}
+
+void GtkShell::setup_chat_notifications() {
+  chat_notifications_->setup(std::make_shared<BridgeHandle>(bridge_));
 }
 
 void GtkShell::reopen() {

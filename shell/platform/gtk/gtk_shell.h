@@ -7,10 +7,18 @@
 #include <memory>
 
 #include "app/context.h"
+#include "app/shell_bridge.h"
+#include "bridge/plugins/plugins.h"
+#include "chat_notifications/chat_notifications.h"
+#include "persistence/background_worker.h"
 #include "persistence/shell_log.h"
 #include "persistence/user_folders.h"
+#include "platform/gtk/glib_scheduler.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_bridge_transport.h"
+#include "platform/gtk/gtk_dock_tile.h"
 #include "platform/gtk/gtk_main_window.h"
+#include "platform/gtk/libnotify_center.h"
 
 namespace app_lib::platform::gtk {
 
@@ -19,17 +27,21 @@ struct LaunchOptions {
   bool automation = false;
 };
 
-class GtkShell {
+class GtkShell final : public bridge::ProcessControl {
  public:
   GtkShell(const Context& context, const persistence::UserFolders& folders, persistence::ShellLog& log,
-           LaunchOptions options);
-  ~GtkShell();
+           persistence::Executor disk, LaunchOptions options);
+  ~GtkShell() override;
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
   // Runs the event loop until the application quits; returns the exit status.
   int run(const char* program_name);
   void quit();
+  void restart() override;
+  void exit(int code) override;
+  // After run(): the page asked for a restart, so the caller starts the program again.
+  bool restart_requested() const { return restart_requested_; }
 
  private:
   static void on_startup(GApplication*, gpointer self);
@@ -39,6 +51,7 @@ class GtkShell {
 
   void create_web_context();
   GtkMainWindow& ensure_main_window();
+  void setup_chat_notifications();
   void reopen();
   void install_actions();
   void install_status_icon();
@@ -47,12 +60,23 @@ class GtkShell {
   const Context& context_;
   const persistence::UserFolders& folders_;
   persistence::ShellLog& log_;
+  persistence::Executor disk_;
   LaunchOptions options_;
+  GlibScheduler scheduler_;
+  bool restart_requested_ = false;
+  int exit_code_ = 0;
   GObjectPtr<GtkApplication> application_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<GObject> status_icon_;
   GObjectPtr<GObject> status_menu_;
+  std::unique_ptr<LibnotifyCenter> notification_center_;
+  std::unique_ptr<chat_notifications::ChatNotifications> chat_notifications_;
+  // Destroyed in reverse order: the transport first, before the bridge it calls into and the
+  // window whose web view it watches.
   std::unique_ptr<GtkMainWindow> main_window_;
+  std::unique_ptr<GtkDockTile> dock_;
+  std::shared_ptr<ShellBridge> bridge_;
+  std::unique_ptr<GtkBridgeTransport> transport_;
 };
 
 }  // namespace app_lib::platform::gtk

@@ -1,0 +1,32 @@
+#include "app/shell_bridge.h"
+
+#include "bridge/program_commands.h"
+
+namespace app_lib {
+
+ShellBridge::ShellBridge(BridgeServices services)
+    : events_(services.page),
+      stores_(services.data_folder, services.scheduler, services.io, services.log) {
+  bridge::add_program_commands(dispatcher_, services.chat_notifications, services.dock);
+  bridge::add_event_plugin(dispatcher_, events_);
+  bridge::add_window_plugin(dispatcher_, services.window);
+  bridge::add_webview_plugin(dispatcher_, services.window);
+  bridge::add_app_plugin(dispatcher_, services.product);
+  bridge::add_path_plugin(dispatcher_);
+  bridge::add_resources_plugin(dispatcher_, resources_);
+  bridge::add_log_plugin(dispatcher_, services.log);
+  bridge::add_notification_plugin(dispatcher_, services.notifier);
+  bridge::add_process_plugin(dispatcher_, services.process);
+  bridge::add_store_plugin(dispatcher_, resources_, stores_);
+}
+
+void ShellBridge::page_changed() {
+  events_.clear();
+  resources_.clear();
+}
+
+std::optional<std::string> ShellBridge::emit(std::string_view event, const nlohmann::json& payload) {
+  return events_.emit(event, payload);
+}
+
+}  // namespace app_lib

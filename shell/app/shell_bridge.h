@@ -1,0 +1,55 @@
+#pragma once
+// Everything behind the page's bridge object: the dispatcher with the program commands and the
+// plug-ins, the page's event listeners and open resources. Also the application handle that
+// native modules emit events through.
+#include <filesystem>
+#include <memory>
+
+#include "app/app_handle.h"
+#include "app/config.h"
+#include "bridge/dispatcher.h"
+#include "bridge/event_hub.h"
+#include "bridge/page_link.h"
+#include "bridge/plugins/plugins.h"
+#include "bridge/resource_table.h"
+#include "chat_notifications/chat_notifications.h"
+#include "dock/dock_tile.h"
+
+namespace app_lib {
+
+struct BridgeServices {
+  bridge::PageLink& page;
+  platform::AppWindow& window;
+  chat_notifications::ChatNotifications& chat_notifications;
+  dock::DockTile& dock;
+  bridge::PlainNotifier& notifier;
+  bridge::ProcessControl& process;
+  persistence::LogSink& log;
+  persistence::Scheduler& scheduler;
+  persistence::Executor io;
+  std::filesystem::path data_folder;
+  const config::ProductIdentity& product;
+};
+
+class ShellBridge final : public AppHandle {
+ public:
+  explicit ShellBridge(BridgeServices services);
+
+  void dispatch(std::string_view raw_request, std::string_view window_label, const bridge::Responder& respond) {
+    dispatcher_.dispatch(raw_request, window_label, respond);
+  }
+  // A new document in the web view: its listeners and resources are gone.
+  void page_changed();
+  std::optional<std::string> emit(std::string_view event, const nlohmann::json& payload) override;
+
+  bridge::Dispatcher& dispatcher() { return dispatcher_; }
+  bridge::ResourceTable& resources() { return resources_; }
+
+ private:
+  bridge::EventHub events_;
+  bridge::ResourceTable resources_;
+  bridge::StoreRegistry stores_;
+  bridge::Dispatcher dispatcher_;
+};
+
+}  // namespace app_lib

@@ -1,0 +1,42 @@
+#pragma once
+// Event listeners registered by the page ("plugin:event|listen") and delivery of emitted
+// events to every listener of that name.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/answer.h"
+#include "bridge/page_link.h"
+
+namespace app_lib::bridge {
+
+// Letters, digits, "-", "/", ":" and "_"; not empty.
+bool is_valid_event_name(std::string_view name);
+
+class EventHub {
+ public:
+  explicit EventHub(PageLink& page) : page_(page) {}
+
+  // Returns the listener id.
+  std::uint32_t listen(std::string event, std::uint32_t handler_callback);
+  bool unlisten(std::string_view event, std::uint32_t listener_id);
+  // Delivers {event, id, payload} to every listener of `event`; an event without listeners is
+  // dropped. Returns an error text when a delivery failed.
+  std::optional<std::string> emit(std::string_view event, const Json& payload);
+  // A new page starts without listeners.
+  void clear() { listeners_.clear(); }
+
+ private:
+  struct Listener {
+    std::string event;
+    std::uint32_t id;
+    std::uint32_t callback;
+  };
+  PageLink& page_;
+  std::uint32_t next_id_ = 1;
+  std::vector<Listener> listeners_;
+};
+
+}  // namespace app_lib::bridge
