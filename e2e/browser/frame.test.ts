@@ -6,7 +6,7 @@ test.describe("signed out", () => {
   test("opening / lands on the sign-in page", async ({ page }) => {
     await page.goto("/");
     await expect(page).toHaveURL(/\/login$/);
-    await expect(page.getByTestId("placeholder-page")).toHaveAttribute("data-page", "page_login");
+    await expect(page.getByTestId("login-form")).toBeVisible();
     await expect(page).toHaveTitle("Entrar | Zibo");
   });
 
@@ -31,7 +31,7 @@ test("an English user on an unknown path sees the Portuguese not-found heading",
 
 test("going offline shows the overlay and coming back shows the toast", async ({ page, context }) => {
   await page.goto("/login");
-  await expect(page.getByTestId("placeholder-page")).toBeVisible();
+  await expect(page.getByTestId("login-form")).toBeVisible();
 
   await context.setOffline(true);
   const overlay = page.getByTestId("offline-overlay");

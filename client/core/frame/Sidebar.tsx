@@ -5,6 +5,7 @@ import { useChat } from "../holders/ChatProvider";
 import { settings } from "../settings";
 import { activeSidebarSection, fixedLinks, sectionTarget, SIDEBAR_SECTIONS, type SidebarSection } from "./sidebarSections";
 import { Logo } from "./Logo";
+import { UserMenu } from "./UserMenu";
 
 const SECTION_ICONS: Record<SidebarSection, LucideIcon> = {
   home: Home,
@@ -119,6 +120,10 @@ export function Sidebar({ enterpriseUuid, collapsed, onToggle }: SidebarProps) {
           })}
         </ul>
       )}
+
+      <div className={`border-t border-zinc-200 pt-2 dark:border-zinc-800 ${enterpriseUuid && (active === "home" || active === "tasks") ? "" : "mt-auto"}`}>
+        <UserMenu enterpriseUuid={enterpriseUuid} showName={!collapsed} />
+      </div>
     </nav>
   );
 }

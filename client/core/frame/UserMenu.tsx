@@ -1,13 +1,19 @@
 import { DropdownMenu } from "radix-ui";
-import { LogOut, User } from "lucide-react";
+import { Check, LogOut, User } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Link } from "react-router";
 import { useAuth } from "../holders/AuthProvider";
+import { useEnterpriseContext } from "../holders/EnterpriseProvider";
+import { useEnterpriseSwitcher } from "../session/useEnterpriseSwitcher";
 
-/** The compact account menu: photo or initial, name, e-mail, profile and logout. */
-export function UserMenu({ enterpriseUuid }: { enterpriseUuid: string | null }) {
+const itemClass = "flex cursor-pointer items-center gap-2 rounded px-2 py-1.5 outline-none hover:bg-zinc-100 data-[highlighted]:bg-zinc-100 dark:hover:bg-zinc-800 dark:data-[highlighted]:bg-zinc-800";
+
+/** The account menu: photo or initial, name, e-mail, the enterprise switcher, profile and logout. */
+export function UserMenu({ enterpriseUuid, showName = false }: { enterpriseUuid: string | null; showName?: boolean }) {
   const { t } = useTranslation();
   const { user, logoutContext } = useAuth();
+  const { enterprise } = useEnterpriseContext();
+  const { enterprises, switchTo } = useEnterpriseSwitcher();
   if (!user) return null;
   const name = user.name ?? user.first_name ?? "";
   const initial = name.trim().charAt(0).toUpperCase() || "?";
@@ -15,8 +21,11 @@ export function UserMenu({ enterpriseUuid }: { enterpriseUuid: string | null }) 
 
   return (
     <DropdownMenu.Root>
-      <DropdownMenu.Trigger aria-label={t("account_user")} className="flex size-8 items-center justify-center overflow-hidden rounded-full text-sm font-semibold text-white" style={{ background: user.color ?? "#5A1980" }}>
-        {photo ? <img src={photo} alt="" className="size-full object-cover" /> : initial}
+      <DropdownMenu.Trigger aria-label={t("account_user")} data-testid="account-menu" className="flex min-w-0 items-center gap-2 rounded-md text-left">
+        <span className="flex size-8 shrink-0 items-center justify-center overflow-hidden rounded-full text-sm font-semibold text-white" style={{ background: user.color_icon_enterprise?.color ?? "#5A1980" }}>
+          {photo ? <img src={photo} alt="" className="size-full object-cover" /> : initial}
+        </span>
+        {showName && <span className="truncate text-sm">{name}</span>}
       </DropdownMenu.Trigger>
       <DropdownMenu.Portal>
         <DropdownMenu.Content align="end" sideOffset={6} className="z-50 min-w-56 rounded-md border border-zinc-200 bg-white p-1 text-sm shadow-md dark:border-zinc-800 dark:bg-zinc-900">
@@ -24,16 +33,28 @@ export function UserMenu({ enterpriseUuid }: { enterpriseUuid: string | null }) 
             <p className="font-medium">{name}</p>
             <p className="text-xs text-zinc-500">{user.email}</p>
           </div>
+          {enterprises.length > 0 && (
+            <>
+              <DropdownMenu.Separator className="my-1 h-px bg-zinc-200 dark:bg-zinc-800" />
+              <DropdownMenu.Label className="px-2 py-1 text-xs text-zinc-500">{t("switch_company")}</DropdownMenu.Label>
+              {enterprises.map((entry) => (
+                <DropdownMenu.Item key={entry.uuid} className={itemClass} onSelect={() => void switchTo(entry)}>
+                  <span className="flex-1 truncate">{entry.name}</span>
+                  {entry.uuid === enterprise?.uuid && <Check className="size-4" aria-label={t("current")} />}
+                </DropdownMenu.Item>
+              ))}
+            </>
+          )}
           <DropdownMenu.Separator className="my-1 h-px bg-zinc-200 dark:bg-zinc-800" />
           {enterpriseUuid && (
             <DropdownMenu.Item asChild>
-              <Link to={`/c/${enterpriseUuid}/profile/profile-user`} className="flex items-center gap-2 rounded px-2 py-1.5 outline-none hover:bg-zinc-100 dark:hover:bg-zinc-800">
+              <Link to={`/c/${enterpriseUuid}/profile/profile-user`} className={itemClass}>
                 <User className="size-4" aria-hidden />
                 {t("account_user")}
               </Link>
             </DropdownMenu.Item>
           )}
-          <DropdownMenu.Item onSelect={logoutContext} className="flex cursor-pointer items-center gap-2 rounded px-2 py-1.5 outline-none hover:bg-zinc-100 dark:hover:bg-zinc-800">
+          <DropdownMenu.Item onSelect={logoutContext} className={itemClass}>
             <LogOut className="size-4" aria-hidden />
             {t("logut_account")}
           </DropdownMenu.Item>

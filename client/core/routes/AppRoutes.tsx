@@ -3,6 +3,10 @@ import { EnterprisesFrame, SimpleFrame } from "../frame/SimpleFrames";
 import { MainFrame } from "../frame/MainFrame";
 import { NotFoundPage } from "../pages/NotFoundPage";
 import { PlaceholderPage } from "../pages/PlaceholderPage";
+import { EnterpriseAdminGuard, EnterpriseOwnerGuard } from "../session/EnterpriseAdminGuard";
+import { EnterpriseGate } from "../session/EnterpriseGate";
+import { EntryRedirectPage } from "../session/EntryRedirectPage";
+import { LoginPage } from "../session/pages/LoginPage";
 import { AuthGuard, OnboardingGuard, VerifiedEmailGuard } from "./guards";
 import { EntryFileRedirect, ProfileTabRedirect } from "./redirects";
 
@@ -45,15 +49,19 @@ function enterprisePages() {
       <Route path="profile/affiliates" element={<ProfileTabRedirect tab="affiliates" />} />
       <Route path="profile/profile-user" element={page("page_profile_user")} />
       <Route path="profile/password" element={<ProfileTabRedirect tab="security" />} />
-      <Route path="profile/profile-enterprise">
-        <Route index element={<Navigate to="information" replace />} />
-        {["information", "workspace", "members", "forms", "imports", "exports", "zibo-connect", "zibo-connect/:connectionUuid", "whatsapp", "webhooks", "danger-zone"].map(
-          (tab) => (
+      <Route element={<EnterpriseAdminGuard />}>
+        <Route path="profile/profile-enterprise">
+          <Route index element={<Navigate to="information" replace />} />
+          {["information", "members", "forms", "imports", "exports", "zibo-connect", "zibo-connect/:connectionUuid", "whatsapp", "webhooks"].map((tab) => (
             <Route key={tab} path={tab} element={page("page_profile_enterprise")} />
-          ),
-        )}
+          ))}
+          <Route element={<EnterpriseOwnerGuard />}>
+            <Route path="workspace" element={page("page_profile_enterprise")} />
+            <Route path="danger-zone" element={page("page_profile_enterprise")} />
+          </Route>
+        </Route>
+        <Route path="profile/automation" element={page("page_profile_enterprise")} />
       </Route>
-      <Route path="profile/automation" element={page("page_profile_enterprise")} />
       <Route path="language" element={<ProfileTabRedirect tab="language" />} />
       <Route path="f/:folder_id" element={page("page_folder")} />
       <Route path="e/:environment_id">
@@ -88,8 +96,8 @@ export function AppRoutes() {
       </Route>
 
       <Route path="/invite/:uuid" element={page("page_invite")} />
-      <Route path="/login" element={page("page_login")} />
-      <Route path="/login/:enterprise_uuid" element={page("page_login")} />
+      <Route path="/login" element={<LoginPage />} />
+      <Route path="/login/:enterprise_uuid" element={<LoginPage />} />
       <Route path="/sign-up" element={page("page_sign_up")} />
       <Route path="/sign-up/invite/:uuid" element={page("page_sign_up")} />
       <Route path="/forgot-password" element={page("page_forgot_password")} />
@@ -109,8 +117,8 @@ export function AppRoutes() {
 
         <Route element={<VerifiedEmailGuard />}>
           <Route element={<OnboardingGuard />}>
-            <Route path="/" element={page("page_entry")} />
-            <Route path="/c" element={page("page_entry")} />
+            <Route path="/" element={<EntryRedirectPage />} />
+            <Route path="/c" element={<EntryRedirectPage />} />
             <Route element={<EnterprisesFrame />}>
               <Route path="/manage-enterprises" element={page("page_manage_enterprises")} />
               <Route path="/manage-enterprises/recover/:uuid" element={page("page_manage_enterprises")} />
@@ -119,7 +127,7 @@ export function AppRoutes() {
               <Route path="/onboarding/enterprise" element={page("page_create_enterprise")} />
             </Route>
             <Route element={<MainFrame />}>
-              <Route path="/c/:enterprise_id">
+              <Route path="/c/:enterprise_id" element={<EnterpriseGate />}>
                 <Route index element={page("page_home")} />
                 {enterprisePages()}
               </Route>

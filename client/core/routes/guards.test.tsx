@@ -13,7 +13,18 @@ function Where() {
 }
 
 function auth(user: Auth["user"]): Auth {
-  return { user, token: user ? "t" : null, role: null, isAuthenticated: Boolean(user), logoutContext() {}, updateUserContext() {} };
+  return {
+    user,
+    token: user ? "t" : null,
+    role: null,
+    isAuthenticated: Boolean(user),
+    loginUser: async () => ({ ok: true }),
+    loginUserWithToken: async () => {},
+    logoutContext() {},
+    updateUserContext() {},
+    refreshCurrentUser: async () => {},
+    storeRole() {},
+  };
 }
 
 function renderAt(path: string, value: Auth) {

@@ -1,0 +1,63 @@
+// The local work service the suite started (see playwright.config.ts): its address, the demo
+// accounts, a small API client for arranging and checking state, and its outbox of e-mails.
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+
+export const apiBaseUrl = `http://127.0.0.1:${process.env.ZIBO_E2E_API_PORT}/api`;
+const outboxDir = join(process.env.ZIBO_E2E_SERVICE_DIR ?? "", "outbox");
+
+export const demoPassword = "zibo-demo-123";
+export const demo = { owner: "dona@zibo.test", manager: "gerente@zibo.test", member: "membro@zibo.test" } as const;
+
+export async function api<T>(method: string, path: string, options: { token?: string; body?: unknown } = {}): Promise<T> {
+  const response = await fetch(`${apiBaseUrl}${path}`, {
+    method,
+    headers: {
+      "Content-Type": "application/json",
+      ...(options.token ? { Authorization: `Bearer ${options.token}` } : {}),
+    },
+    body: options.body === undefined ? undefined : JSON.stringify(options.body),
+  });
+  const body = (await response.json().catch(() => ({}))) as T;
+  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}: ${JSON.stringify(body)}`);
+  return body;
+}
+
+export interface SignedIn {
+  token: string;
+  user: { id: number; email: string };
+}
+
+export function signIn(email: string, password = demoPassword): Promise<SignedIn> {
+  return api<SignedIn>("POST", "/auth", { body: { email, password } });
+}
+
+export async function demoEnterprise(): Promise<{ id: number; uuid: string; name: string }> {
+  const owner = await signIn(demo.owner);
+  const { enterprises } = await api<{ enterprises: Array<{ id: number; uuid: string; name: string }> }>(
+    "GET",
+    `/enterprise/user?user_id=${owner.user.id}`,
+    { token: owner.token },
+  );
+  const enterprise = enterprises.find((e) => e.name === "Zibo Demo");
+  if (!enterprise) throw new Error("the demo enterprise is missing");
+  return enterprise;
+}
+
+interface OutboxMail {
+  kind: string;
+  to: string;
+  data: { code?: string; token?: string; link?: string };
+}
+
+/** The newest e-mail of a kind sent to an address. */
+export function latestMail(to: string, kind: "email_verification" | "password_reset"): OutboxMail | undefined {
+  const index = join(outboxDir, "index.jsonl");
+  if (!existsSync(index)) return undefined;
+  return readFileSync(index, "utf8")
+    .split("\n")
+    .filter((line) => line.trim() !== "")
+    .map((line) => JSON.parse(line) as OutboxMail)
+    .filter((mail) => mail.kind === kind && mail.to.toLowerCase() === to.toLowerCase())
+    .at(-1);
+}
