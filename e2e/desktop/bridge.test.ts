@@ -75,6 +75,19 @@ describe("the native bridge in the desktop app", () => {
     expect(desktop.readLog()).toContain("[ZiboNotif] requestAuthorization granted=true");
   });
 
+  it("replaces a notification that reuses an identifier", async () => {
+    const displayed = async () => Number((await desktop.run("dunstctl", ["count", "displayed"])).trim());
+    const before = await displayed();
+    const post = (identifier: string, body: string) =>
+      invoke("send_chat_notification", { title: "Bruno", body, route: "/c/u/chat/7/messages", identifier, threadId: "7" });
+    await post("zibo-2", "primeira");
+    await waitUntil(async () => (await displayed()) === before + 1, "the first notification");
+    await post("zibo-2", "segunda");
+    await waitUntil(() => bus.text.includes('string "segunda"'), "the replacing Notify call");
+    await post("zibo-3", "terceira");
+    await waitUntil(async () => (await displayed()) === before + 2, "the third notification beside the replaced one");
+  });
+
   it("sets and clears the badge, and keeps working while the window is hidden", async () => {
     expect(await invoke("set_dock_badge", { label: "3" })).toEqual({ ok: null });
     await waitUntil(() => /"count"\s+variant\s+int64 3/.test(bus.text), "the launcher count");
@@ -89,6 +102,20 @@ describe("the native bridge in the desktop app", () => {
     expect(await invoke("plugin:window|show", { label: "main" })).toEqual({ ok: null });
     expect(await invoke("plugin:window|set_focus", { label: "main" })).toEqual({ ok: null });
     await waitUntil(async () => (await desktop.window())?.mapped === true, "the window to show again");
+  });
+
+  it("gives pages that are not the app's own no bridge", async () => {
+    await app.session.navigate("about:blank");
+    expect(await app.session.execute("return typeof window.__ZIBO_BRIDGE__")).toBe("undefined");
+    const forged = await app.session.executeAsync<string>(`
+      const done = arguments[arguments.length - 1];
+      const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.zibo;
+      if (!handler) return done("no handler");
+      handler.postMessage(JSON.stringify({ cmd: "set_dock_badge", args: {} })).then(() => done("answered"), (e) => done(String(e.message || e)));
+    `);
+    expect(forged).not.toBe("answered");
+    await app.session.navigate("zibo://localhost/index.html");
+    await app.waitForEntryPage();
   });
 
   it("keeps the settings store in its file and forwards page log lines", async () => {
