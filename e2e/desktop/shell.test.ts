@@ -1,8 +1,24 @@
-import { mkdirSync, writeFileSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, writeFileSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { DesktopEnvironment, type DesktopApp } from "./harness/desktopApp";
 import { waitUntil } from "./harness/processes";
+
+/** The desktop's default web browser, replaced by a script that notes each address it is given. */
+function installFakeBrowser(desktop: DesktopEnvironment): void {
+  const applications = join(desktop.env.XDG_DATA_HOME!, "applications");
+  mkdirSync(applications, { recursive: true });
+  mkdirSync(desktop.env.XDG_CONFIG_HOME!, { recursive: true });
+  const script = join(desktop.home, "fake-browser.sh");
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${join(desktop.home, "opened-by-browser.txt")}'\n`, { mode: 0o755 });
+  writeFileSync(join(applications, "fake-browser.desktop"), [
+    "[Desktop Entry]", "Type=Application", "Name=Fake browser",
+    `Exec=${script} %u`,
+    "MimeType=x-scheme-handler/http;x-scheme-handler/https;", "",
+  ].join("\n"));
+  writeFileSync(join(desktop.env.XDG_CONFIG_HOME!, "mimeapps.list"),
+    "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\nx-scheme-handler/https=fake-browser.desktop\n");
+}
 
 const clientRoute = "zibo://localhost/c/8f14e45f-ceea-4d6a-9c1b-2f4e8b9a0c11/chat/1/messages";
 
@@ -12,6 +28,7 @@ describe("the desktop app serving the client", () => {
 
   beforeAll(async () => {
     desktop = await DesktopEnvironment.start();
+    installFakeBrowser(desktop);
     app = await desktop.launch();
     await app.waitForEntryPage();
   });
@@ -56,6 +73,15 @@ describe("the desktop app serving the client", () => {
     expect(script?.slice(1)).toEqual([200, "text/javascript; charset=utf-8", null]);
     expect(english?.slice(1)).toEqual([200, "application/json", null]);
     expect(portuguese?.slice(1)).toEqual([200, "application/json", null]);
+  });
+
+  it("opens outside pages in the system browser and never leaves the bundle", async () => {
+    const opened = join(desktop.home, "opened-by-browser.txt");
+    await app.session.execute("window.open('https://example.com/help?x=1', '_blank'); return true");
+    await app.session.execute("location.href = 'http://example.org/away'; return true").catch(() => undefined);
+    await waitUntil(() => existsSync(opened) && readFileSync(opened, "utf8").trim().split("\n").length >= 2, "the system browser to be asked twice");
+    expect(readFileSync(opened, "utf8").trim().split("\n")).toEqual(["https://example.com/help?x=1", "http://example.org/away"]);
+    expect(await app.session.url()).toMatch(/^zibo:\/\/localhost\//);
   });
 
   it("hides on a close request while the page keeps running, and a second launch shows it again", async () => {
