@@ -1,5 +1,5 @@
 import { expect, test, type Page } from "@playwright/test";
-import { api, demo, demoEnterprise, demoPassword, signIn } from "./support/service";
+import { api, demo, demoEnterprise, demoPassword, latestMail, signIn } from "./support/service";
 
 const UUID_PATH = /\/c\/[0-9a-f-]{36}$/;
 
@@ -92,6 +92,41 @@ test("an unknown enterprise in the path falls back to the user's enterprise with
   await notice.getByRole("button", { name: "Voltar" }).click();
   await expect(notice).toBeHidden();
   await expect(page.getByTestId("placeholder-page")).toHaveAttribute("data-page", "page_notes");
+});
+
+test("sign-up, then the code from the e-mail verifies the address", async ({ page }) => {
+  const email = `nova-${Date.now()}@zibo.test`;
+  await page.goto("/sign-up");
+  await page.getByLabel("Nome completo").fill("Nova Pessoa");
+  await page.getByLabel("E-mail").fill(email);
+  await page.getByLabel("Senha", { exact: true }).fill("senha1234");
+  await page.getByLabel("Confirmar senha").fill("senha1234");
+  await page.getByRole("checkbox").check();
+  await page.getByRole("button", { name: "Criar conta" }).click();
+
+  await expect(page).toHaveURL("/verify-email");
+  expect(await page.evaluate(() => localStorage.getItem("zibo_show_welcome_onboarding"))).toBe("1");
+  await expect.poll(() => latestMail(email, "email_verification")?.data.code).toMatch(/^\d{6}$/);
+  const code = latestMail(email, "email_verification")!.data.code!;
+  // Letters among the digits are ignored; the sixth digit submits.
+  await page.getByLabel("Código de verificação").fill(`${code.slice(0, 2)}x${code.slice(2)}`);
+  await expect(page.getByText("E-mail verificado com sucesso!")).toBeVisible();
+  // A new account has no enterprise yet.
+  await expect(page).toHaveURL("/onboarding");
+  const user = await page.evaluate(() => JSON.parse(localStorage.getItem("user") ?? "null"));
+  expect(user.email_verified_at).toBeTruthy();
+});
+
+test("sign-up with an address in use marks the e-mail field", async ({ page }) => {
+  await page.goto("/sign-up");
+  await page.getByLabel("Nome completo").fill("Outra Pessoa");
+  await page.getByLabel("E-mail").fill(demo.manager);
+  await page.getByLabel("Senha", { exact: true }).fill("senha1234");
+  await page.getByLabel("Confirmar senha").fill("senha1234");
+  await page.getByRole("checkbox").check();
+  await page.getByRole("button", { name: "Criar conta" }).click();
+  await expect(page.locator("#email-error")).toHaveText("Este e-mail já está em uso.");
+  await expect(page).toHaveURL("/sign-up");
 });
 
 // Runs last: the member leaves the demo enterprise for good.

@@ -2,6 +2,7 @@ import { DropdownMenu } from "radix-ui";
 import { Check, LogOut, User } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Link } from "react-router";
+import { accentColour } from "../../shared/palette";
 import { useAuth } from "../holders/AuthProvider";
 import { useEnterpriseContext } from "../holders/EnterpriseProvider";
 import { useEnterpriseSwitcher } from "../session/useEnterpriseSwitcher";
@@ -22,7 +23,7 @@ export function UserMenu({ enterpriseUuid, showName = false }: { enterpriseUuid:
   return (
     <DropdownMenu.Root>
       <DropdownMenu.Trigger aria-label={t("account_user")} data-testid="account-menu" className="flex min-w-0 items-center gap-2 rounded-md text-left">
-        <span className="flex size-8 shrink-0 items-center justify-center overflow-hidden rounded-full text-sm font-semibold text-white" style={{ background: user.color_icon_enterprise?.color ?? "#5A1980" }}>
+        <span className="flex size-8 shrink-0 items-center justify-center overflow-hidden rounded-full text-sm font-semibold text-white" style={{ background: accentColour(user.color_icon_enterprise?.color ?? user.color) }}>
           {photo ? <img src={photo} alt="" className="size-full object-cover" /> : initial}
         </span>
         {showName && <span className="truncate text-sm">{name}</span>}

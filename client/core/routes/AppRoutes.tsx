@@ -6,7 +6,12 @@ import { PlaceholderPage } from "../pages/PlaceholderPage";
 import { EnterpriseAdminGuard, EnterpriseOwnerGuard } from "../session/EnterpriseAdminGuard";
 import { EnterpriseGate } from "../session/EnterpriseGate";
 import { EntryRedirectPage } from "../session/EntryRedirectPage";
+import { EmailVerifiedPage } from "../session/pages/EmailVerifiedPage";
 import { LoginPage } from "../session/pages/LoginPage";
+import { ForgotPasswordPage, ResetPasswordPage } from "../session/pages/PasswordResetPages";
+import { SignUpPage } from "../session/pages/SignUpPage";
+import { VerifyEmailPage } from "../session/pages/VerifyEmailPage";
+import { ProfileUserPage } from "../session/profile/ProfileUserPage";
 import { AuthGuard, OnboardingGuard, VerifiedEmailGuard } from "./guards";
 import { EntryFileRedirect, ProfileTabRedirect } from "./redirects";
 
@@ -47,7 +52,7 @@ function enterprisePages() {
       <Route path="notification" element={page("page_notifications")} />
       <Route path="trash" element={page("page_trash")} />
       <Route path="profile/affiliates" element={<ProfileTabRedirect tab="affiliates" />} />
-      <Route path="profile/profile-user" element={page("page_profile_user")} />
+      <Route path="profile/profile-user" element={<ProfileUserPage />} />
       <Route path="profile/password" element={<ProfileTabRedirect tab="security" />} />
       <Route element={<EnterpriseAdminGuard />}>
         <Route path="profile/profile-enterprise">
@@ -98,12 +103,12 @@ export function AppRoutes() {
       <Route path="/invite/:uuid" element={page("page_invite")} />
       <Route path="/login" element={<LoginPage />} />
       <Route path="/login/:enterprise_uuid" element={<LoginPage />} />
-      <Route path="/sign-up" element={page("page_sign_up")} />
+      <Route path="/sign-up" element={<SignUpPage />} />
       <Route path="/sign-up/invite/:uuid" element={page("page_sign_up")} />
-      <Route path="/forgot-password" element={page("page_forgot_password")} />
-      <Route path="/reset-password" element={page("page_reset_password")} />
+      <Route path="/forgot-password" element={<ForgotPasswordPage />} />
+      <Route path="/reset-password" element={<ResetPasswordPage />} />
       <Route path="/form/success" element={page("page_form_success")} />
-      <Route path="/email-verified" element={page("page_email_verified")} />
+      <Route path="/email-verified" element={<EmailVerifiedPage />} />
       <Route path="/connection-invite/:uuid" element={page("page_connection_invite")} />
 
       <Route element={<AuthGuard />}>
@@ -113,7 +118,7 @@ export function AppRoutes() {
             <Route key={step} path={step} element={page("page_onboarding")} />
           ))}
         </Route>
-        <Route path="/verify-email" element={page("page_verify_email")} />
+        <Route path="/verify-email" element={<VerifyEmailPage />} />
 
         <Route element={<VerifiedEmailGuard />}>
           <Route element={<OnboardingGuard />}>
