@@ -10,6 +10,7 @@ export function AccessRemovedDialog({ aim }: { aim: string }) {
         <AlertDialog.Overlay className="fixed inset-0 z-[70] bg-black/50" />
         <AlertDialog.Content
           data-testid="access-removed-dialog"
+          data-aim={aim}
           onEscapeKeyDown={(event) => event.preventDefault()}
           className="fixed top-1/2 left-1/2 z-[71] w-[min(92vw,420px)] -translate-x-1/2 -translate-y-1/2 rounded-lg bg-white p-6 shadow-xl dark:bg-zinc-900"
         >
