@@ -198,4 +198,12 @@ describe("profile and language", () => {
     expect((await api.call("POST", "/user-language", { token, body: { language: "fr" } })).status).toBe(422);
     expect((await api.call("GET", "/user-language")).status).toBe(401);
   });
+
+  it("accepts the closing page's offline beacon, which carries no token", async () => {
+    const beacon = await api.call("POST", "/user/offline", {
+      rawBody: "{}",
+      headers: { "Content-Type": "text/plain;charset=UTF-8", Origin: "zibo://localhost" },
+    });
+    expect(beacon.status).toBe(200);
+  });
 });

@@ -216,6 +216,10 @@ Reply setLanguage(ServiceContext& ctx, ApiRequest& request) {
   return {200, {{"message", *language}, {"language", *language}}};
 }
 
+// The beacon a closing page sends. It carries no bearer token, so it cannot say who left; the
+// realtime server already sees the page leave the presence channel, so there is nothing to record.
+Reply userOffline(ServiceContext&, ApiRequest&) { return {200, {{"message", "ok"}}}; }
+
 Reply inviteLink(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto link = ctx.config.clientUrl + "/sign-up?ref=" + caller.user.uuid;
@@ -248,6 +252,7 @@ void registerUserEndpoints(http::Router& router, ServiceContext& ctx) {
   router.add(verb::put, "/user-icon-color/{enterprise_id}", bind(setIconColor));
   router.add(verb::get, "/user-language", bind(readLanguage));
   router.add(verb::post, "/user-language", bind(setLanguage));
+  router.add(verb::post, "/user/offline", bind(userOffline));
   router.add(verb::get, "/invite-link", bind(inviteLink));
   router.add(verb::get, "/enjoy-invite", bind(referrals));
 }
