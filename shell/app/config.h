@@ -35,9 +35,12 @@ struct WindowConfig {
   Rgba background;
 };
 
-inline constexpr ProductIdentity kProduct{
+// The semantic version, from the ZIBO_VERSION build setting (app/build_version.cpp).
+extern const std::string_view kBuildVersion;
+
+inline const ProductIdentity kProduct{
     .product_name = "Zibo",
-    .version = "1.0.8",
+    .version = kBuildVersion,
     .bundle_identifier = "app.zibo.Desktop",
     .executable_name = "app",
     .microphone_usage_text = "Zibo needs access to your microphone to record audio messages in chat.",

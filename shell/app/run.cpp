@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <cerrno>
@@ -19,9 +20,11 @@
 namespace app_lib {
 namespace {
 
-// Starts this program again in place of the current process, with the same arguments.
-void restart_process(std::span<const std::string_view> arguments) {
-  std::vector<std::string> owned{"/proc/self/exe"};
+// Starts this program again in place of the current process, with the same arguments. The
+// executable is named by the path it was started from, so an update installed there since is
+// what starts (/proc/self/exe would still name the replaced file).
+void restart_process(const std::string& executable, std::span<const std::string_view> arguments) {
+  std::vector<std::string> owned{executable};
   for (const auto argument : arguments) owned.emplace_back(argument);
   std::vector<char*> argv;
   for (auto& argument : owned) argv.push_back(argument.data());
@@ -33,6 +36,9 @@ void restart_process(std::span<const std::string_view> arguments) {
 }  // namespace
 
 int run(std::span<const std::string_view> arguments) {
+  std::error_code no_path;
+  const auto executable_path = std::filesystem::read_symlink("/proc/self/exe", no_path);
+  const std::string executable = no_path ? "/proc/self/exe" : executable_path.string();
   const bool automation = std::ranges::find(arguments, "--automation") != arguments.end();
   const auto& product = config::kProduct;
 
@@ -63,7 +69,7 @@ int run(std::span<const std::string_view> arguments) {
     restart = shell.restart_requested();
   }
   disk_worker.drain();
-  if (restart) restart_process(arguments);
+  if (restart) restart_process(executable, arguments);
   return status;
 }
 

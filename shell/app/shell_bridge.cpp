@@ -18,6 +18,8 @@ ShellBridge::ShellBridge(BridgeServices services)
   bridge::add_notification_plugin(dispatcher_, services.notifier);
   bridge::add_process_plugin(dispatcher_, services.process);
   bridge::add_store_plugin(dispatcher_, resources_, stores_);
+  bridge::add_updater_plugin(dispatcher_, resources_, services.page, services.scheduler, services.log,
+                             services.updater ? std::move(*services.updater) : bridge::UpdaterPluginSetup::compiled_in(services.product));
 }
 
 void ShellBridge::page_changed() {

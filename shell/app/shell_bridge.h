@@ -11,6 +11,7 @@
 #include "bridge/event_hub.h"
 #include "bridge/page_link.h"
 #include "bridge/plugins/plugins.h"
+#include "bridge/plugins/updater_plugin.h"
 #include "bridge/resource_table.h"
 #include "chat_notifications/chat_notifications.h"
 #include "dock/dock_tile.h"
@@ -29,6 +30,8 @@ struct BridgeServices {
   persistence::Executor io;
   std::filesystem::path data_folder;
   const config::ProductIdentity& product;
+  // Where updates come from and go; unset means the compiled-in settings.
+  std::optional<bridge::UpdaterPluginSetup> updater = std::nullopt;
 };
 
 class ShellBridge final : public AppHandle {

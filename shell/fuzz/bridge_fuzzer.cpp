@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/shell_bridge.h"
+#include "update/update_error.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ struct Process final : bridge::ProcessControl {
 struct Log final : persistence::LogSink {
   void write(persistence::LogLevel, std::string_view, std::string_view) override {}
 };
+// Update checks and downloads find no server; they answer at once with the error.
+struct NoNetwork final : update::HttpClient {
+  update::HttpResponse get(const std::string&, const update::Headers&, const Callbacks&) override {
+    throw update::UpdateError("no network while fuzzing");
+  }
+};
 struct Timers final : persistence::Scheduler {
   void run_after(std::chrono::milliseconds, std::function<void()> action) override { action(); }
 };
@@ -66,7 +73,11 @@ struct Harness {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "zibo-bridge-fuzz";
   ShellBridge bridge{BridgeServices{page, window, notifications, dock, notifier, process, log, timers,
                                     [](persistence::Task) {},  // no disk writes while fuzzing
-                                    folder, config::kProduct}};
+                                    folder, config::kProduct,
+                                    bridge::UpdaterPluginSetup{
+                                        update::compiled_in_updater_settings("1.0.8", "app"),
+                                        std::make_shared<NoNetwork>(),
+                                        [](persistence::Task task) { task(); }}}};
 };
 
 }  // namespace
