@@ -2,6 +2,7 @@
 // server and all database access.
 #include "ServiceConfig.h"
 #include "api/ApiService.h"
+#include "api/updates/PublishRelease.h"
 #include "http/HttpSession.h"
 #include "http/Listener.h"
 #include "realtime/Hub.h"
@@ -21,6 +22,9 @@
 int main(int argc, char** argv) {
   using namespace zibo;
   namespace asio = boost::asio;
+
+  if (argc > 1 && std::string_view(argv[1]) == "publish-release")
+    return api::runPublishRelease(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
   auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.config) {

@@ -3,6 +3,7 @@
 #include "api/auth/AuthEndpoints.h"
 #include "api/broadcasting/BroadcastingEndpoints.h"
 #include "api/enterprises/EnterpriseEndpoints.h"
+#include "api/updates/UpdateEndpoints.h"
 #include "api/users/UserEndpoints.h"
 #include "http/ApiError.h"
 #include "http/Cors.h"
@@ -22,6 +23,7 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerUserEndpoints(router_, ctx_);
   registerEnterpriseEndpoints(router_, ctx_);
   registerBroadcastingEndpoints(router_, ctx_);
+  registerUpdateEndpoints(router_, ctx_);
 }
 
 http::Response ApiService::handle(const http::Message& message) {
@@ -50,6 +52,11 @@ http::Response ApiService::route(const http::Message& message) {
       while (path.size() > 1 && path.back() == '/') path.pop_back();
       auto request = http::readApiRequest(message, path, http::parseQuery(target->query));
       auto reply = router_.dispatch(request);
+      if (reply.status == 204) {
+        http::Response empty{beast_http::status::no_content, version};
+        empty.keep_alive(keepAlive);
+        return empty;
+      }
       return http::jsonResponse(reply.status, reply.body, version, keepAlive);
     }
     if (path.rfind("/storage/", 0) == 0 &&

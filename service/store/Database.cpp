@@ -7,7 +7,7 @@ namespace zibo::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a shipped entry, append.
-constexpr std::array<const char*, 1> kMigrations = {
+constexpr std::array<const char*, 2> kMigrations = {
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -93,6 +93,32 @@ CREATE TABLE environment_users (
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   role_environment TEXT NOT NULL,
   PRIMARY KEY (environment_id, user_id)
+);
+)sql",
+    R"sql(
+-- Desktop releases offered to installed apps, and each platform's signed update archive.
+CREATE TABLE desktop_releases (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  version TEXT NOT NULL UNIQUE,
+  notes TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'draft' CHECK (status IN ('draft', 'published', 'archived')),
+  is_critical INTEGER NOT NULL DEFAULT 0,
+  published_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+
+CREATE TABLE desktop_release_assets (
+  id INTEGER PRIMARY KEY,
+  release_id INTEGER NOT NULL REFERENCES desktop_releases(id) ON DELETE CASCADE,
+  target TEXT NOT NULL,
+  url TEXT NOT NULL DEFAULT '',
+  file_path TEXT NOT NULL DEFAULT '',
+  signature TEXT NOT NULL,
+  file_size INTEGER,
+  created_at TEXT NOT NULL,
+  UNIQUE (release_id, target)
 );
 )sql",
 };
