@@ -7,6 +7,8 @@
 export interface DesktopBridge {
   invoke(cmd: string, args?: object): Promise<unknown>;
   listen(event: string, handler: (event: { payload: unknown }) => void): Promise<() => void>;
+  /** A stream of messages from one request; passed as an argument, it travels as its id. */
+  Channel?: new (onmessage: (message: unknown) => void) => object;
 }
 
 declare global {
@@ -71,4 +73,120 @@ export async function onChatNotificationClicked(handler: (route: string) => void
     console.warn("[desktop] chat-notification-clicked listen falhou:", failure);
     return () => {};
   }
+}
+
+/** The shell's bridge, for the calls below that fail rather than do nothing outside it. */
+function requireBridge(): DesktopBridge {
+  const shell = bridge();
+  if (!shell) throw new Error("not running in the desktop shell");
+  return shell;
+}
+
+// ---- Shell log ----
+
+export type ShellLogLevel = "info" | "error";
+const shellLogLevels: Record<ShellLogLevel, number> = { info: 3, error: 5 };
+
+/** Writes a line to the shell log (target "webview:" + location); a failure is only a console warning. */
+export async function logToShell(level: ShellLogLevel, message: string, location: string): Promise<void> {
+  const shell = bridge();
+  if (!shell) return;
+  try {
+    await shell.invoke("plugin:log|log", { level: shellLogLevels[level], message, location, file: null, line: null, keyValues: null });
+  } catch (failure) {
+    console.warn("[desktop] plugin:log|log falhou:", failure);
+  }
+}
+
+// ---- Settings store ----
+
+/** Opens a settings store of the shell; resolves to its resource id. */
+export async function loadSettingsStore(path: string, autoSave: boolean): Promise<number> {
+  return Number(await requireBridge().invoke("plugin:store|load", { path, options: { autoSave } }));
+}
+
+/** The stored value and whether the key exists. */
+export async function getSetting(rid: number, key: string): Promise<{ value: unknown; exists: boolean }> {
+  const answer = await requireBridge().invoke("plugin:store|get", { rid, key });
+  const [value, exists] = Array.isArray(answer) ? (answer as [unknown, unknown]) : [null, false];
+  return { value, exists: exists === true };
+}
+
+export async function setSetting(rid: number, key: string, value: unknown): Promise<void> {
+  await requireBridge().invoke("plugin:store|set", { rid, key, value });
+}
+
+export async function saveSettingsStore(rid: number): Promise<void> {
+  await requireBridge().invoke("plugin:store|save", { rid });
+}
+
+// ---- Updates ----
+
+/** A newer release the shell found. */
+export interface UpdateDescription {
+  rid: number;
+  currentVersion: string;
+  version: string;
+  date: string | null;
+  body: string | null;
+  rawJson: unknown;
+}
+
+export type UpdateDownloadEvent =
+  | { event: "Started"; data: { contentLength: number | null } }
+  | { event: "Progress"; data: { chunkLength: number } }
+  | { event: "Finished" };
+
+function asUpdateDescription(value: unknown): UpdateDescription | null {
+  if (typeof value !== "object" || value === null) return null;
+  const record = value as Record<string, unknown>;
+  if (typeof record.rid !== "number" || typeof record.version !== "string") {
+    throw new Error("the shell answered the update check with an unexpected value");
+  }
+  return {
+    rid: record.rid,
+    currentVersion: typeof record.currentVersion === "string" ? record.currentVersion : "",
+    version: record.version,
+    date: typeof record.date === "string" ? record.date : null,
+    body: typeof record.body === "string" ? record.body : null,
+    rawJson: record.rawJson,
+  };
+}
+
+function asDownloadEvent(message: unknown): UpdateDownloadEvent | null {
+  if (typeof message !== "object" || message === null) return null;
+  const { event, data } = message as { event?: unknown; data?: Record<string, unknown> };
+  if (event === "Started") {
+    const length = data?.contentLength;
+    return { event, data: { contentLength: typeof length === "number" ? length : null } };
+  }
+  if (event === "Progress") return { event, data: { chunkLength: Number(data?.chunkLength) || 0 } };
+  if (event === "Finished") return { event };
+  return null;
+}
+
+/** Asks the shell's updater for a newer release; null when there is none. */
+export async function checkForUpdate(headers: Array<[string, string]>): Promise<UpdateDescription | null> {
+  return asUpdateDescription(await requireBridge().invoke("plugin:updater|check", { headers }));
+}
+
+/** Downloads and verifies the release; resolves to the resource id of its bytes. */
+export async function downloadUpdate(rid: number, onEvent: (event: UpdateDownloadEvent) => void): Promise<number> {
+  const shell = requireBridge();
+  if (!shell.Channel) throw new Error("the desktop shell has no channels");
+  const channel = new shell.Channel((message) => {
+    const event = asDownloadEvent(message);
+    if (event) onEvent(event);
+  });
+  return Number(await shell.invoke("plugin:updater|download", { onEvent: channel, rid }));
+}
+
+/** Replaces the installed app with the downloaded release. */
+export async function installUpdate(updateRid: number, bytesRid: number): Promise<void> {
+  await requireBridge().invoke("plugin:updater|install", { updateRid, bytesRid });
+}
+
+/** Restarts the app; the promise does not settle when the restart happens. */
+export async function restartApp(): Promise<void> {
+  await requireBridge().invoke("plugin:process|restart", {});
 }

@@ -2,6 +2,7 @@ import { Tooltip } from "radix-ui";
 import { Toaster } from "sonner";
 import { EnterprisePreferencesProvider, SelectedCardProvider, TaskDetailsProvider } from "../holders/FrameHolders";
 import { AppRoutes } from "../routes/AppRoutes";
+import { DesktopUpdate } from "../update/UpdateBanner";
 import { ThemeProvider, useTheme } from "./ThemeProvider";
 
 function ThemedToaster() {
@@ -15,6 +16,7 @@ export function Frame() {
     <div className="min-h-screen bg-white font-sans text-zinc-900 antialiased dark:bg-zinc-950 dark:text-zinc-100">
       <ThemeProvider>
         <Tooltip.Provider delayDuration={200}>
+          <DesktopUpdate />
           <SelectedCardProvider>
             <EnterprisePreferencesProvider>
               <TaskDetailsProvider>
