@@ -90,16 +90,16 @@ export class DesktopEnvironment {
     return join(this.env.XDG_STATE_HOME!, bundleIdentifier, "logs", "Zibo.log");
   }
 
-  /** Starts the app through WebKitWebDriver; the session drives its main web view. */
-  async launch(): Promise<DesktopApp> {
+  /** Starts the app (or another copy of it) through WebKitWebDriver; the session drives its main web view. */
+  async launch(binary: string = appBinary): Promise<DesktopApp> {
     const port = await freePort();
     const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: this.env, stdio: "ignore" });
     const baseUrl = `http://127.0.0.1:${port}`;
     await waitUntil(async () => (await fetch(`${baseUrl}/status`)).ok, "WebKitWebDriver to listen");
     const session = await WebDriverSession.create(baseUrl, {
-      "webkitgtk:browserOptions": { binary: appBinary, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
     });
-    const appPid = await waitUntil(() => childrenOf(driver.pid!).find((pid) => commandOf(pid) === appBinary), "the app process");
+    const appPid = await waitUntil(() => childrenOf(driver.pid!).find((pid) => commandOf(pid) === binary), "the app process");
     return new DesktopApp(this, driver, session, appPid);
   }
 

@@ -20,6 +20,8 @@ export const demoAccounts = { owner: "dona@zibo.test", manager: "gerente@zibo.te
 export interface LocalService {
   apiUrl: string;
   enterpriseUuid: string;
+  /** The service's SQLite file, for command-line tools such as publish-release. */
+  database: string;
   stop(): Promise<void>;
 }
 
@@ -38,10 +40,11 @@ export async function startLocalService(clientUrl = "zibo://localhost"): Promise
   await assertPortFree(DEFAULT_HTTP_PORT);
   await assertPortFree(DEFAULT_REALTIME_PORT);
   const dataDir = mkdtempSync(join(tmpdir(), "zibo-desktop-service-"));
+  const database = join(dataDir, "service.sqlite");
   const child = spawn(
     serviceBinary,
     [
-      "--database", join(dataDir, "service.sqlite"),
+      "--database", database,
       "--http-port", String(DEFAULT_HTTP_PORT),
       "--realtime-port", String(DEFAULT_REALTIME_PORT),
       "--client-url", clientUrl,
@@ -55,6 +58,7 @@ export async function startLocalService(clientUrl = "zibo://localhost"): Promise
     const ready = await whenReady(child, () => stderr);
     return {
       ...ready,
+      database,
       async stop() {
         await stopChild(child);
         rmSync(dataDir, { recursive: true, force: true });
