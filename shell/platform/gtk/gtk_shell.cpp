@@ -179,7 +179,17 @@ void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
   auto* shell = static_cast<GtkShell*>(self);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, std::string(shell->context_.product.product_name).c_str());
-  webkit_application_info_set_version(info, 1, 0, 8);
+  guint64 parts[3] = {0, 0, 0};
+  const std::string version(shell->context_.product.version);
+  const char* cursor = version.c_str();
+  for (auto& part : parts) {
+    char* end = nullptr;
+    part = g_ascii_strtoull(cursor, &end, 10);
+    if (!end || *end != '.') break;
+    cursor = end + 1;
+  }
+  webkit_application_info_set_version(info, static_cast<guint64>(parts[0]), static_cast<guint64>(parts[1]),
+                                      static_cast<guint64>(parts[2]));
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view",
