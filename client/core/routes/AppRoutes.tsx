@@ -69,15 +69,22 @@ function enterprisePages() {
       </Route>
       <Route path="language" element={<ProfileTabRedirect tab="language" />} />
       <Route path="f/:folder_id" element={page("page_folder")} />
-      <Route path="e/:environment_id">
-        <Route path="k" element={page("page_environment")} />
-        <Route path="calendar" element={page("page_environment")} />
-        <Route path="graphics" element={page("page_environment")} />
-        <Route path="list" element={page("page_environment")} />
-        <Route path="t/:task_id/k" element={page("page_environment")} />
-        <Route path="t/:task_id/card" element={page("page_card")} />
-      </Route>
+      <Route path="e/:environment_id">{environmentViews()}</Route>
       <Route path="t/:task_id/k" element={page("page_card")} />
+      <Route path="t/:task_id/card" element={page("page_card")} />
+    </>
+  );
+}
+
+/** An environment's views, under the enterprise and at the top level alike. */
+function environmentViews() {
+  return (
+    <>
+      <Route path="k" element={page("page_environment")} />
+      <Route path="calendar" element={page("page_environment")} />
+      <Route path="graphics" element={page("page_environment")} />
+      <Route path="list" element={page("page_environment")} />
+      <Route path="t/:task_id/k" element={page("page_environment")} />
       <Route path="t/:task_id/card" element={page("page_card")} />
     </>
   );
@@ -138,14 +145,7 @@ export function AppRoutes() {
               </Route>
               <Route path="/language" element={<ProfileTabRedirect tab="language" />} />
               <Route path="/f/:folder_id" element={page("page_folder")} />
-              <Route path="/e/:environment_id">
-                <Route path="k" element={page("page_environment")} />
-                <Route path="calendar" element={page("page_environment")} />
-                <Route path="graphics" element={page("page_environment")} />
-                <Route path="list" element={page("page_environment")} />
-                <Route path="t/:task_id/k" element={page("page_environment")} />
-                <Route path="t/:task_id/card" element={page("page_card")} />
-              </Route>
+              <Route path="/e/:environment_id">{environmentViews()}</Route>
               <Route path="/t/:task_id/k" element={page("page_card")} />
               <Route path="/contact" element={page("page_contacts")} />
             </Route>
