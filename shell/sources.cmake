@@ -6,6 +6,7 @@ set(ZIBO_SHELL_BRIDGE_SOURCES
   bridge/arguments.cpp
   bridge/dispatcher.cpp
   bridge/event_hub.cpp
+  bridge/page_message.cpp
   bridge/permissions.cpp
   bridge/program_commands.cpp
   bridge/plugins/event_plugin.cpp

@@ -104,6 +104,22 @@ describe("the native bridge in the desktop app", () => {
     await waitUntil(async () => (await desktop.window())?.mapped === true, "the window to show again");
   });
 
+  it("refuses malformed messages to the handler and keeps running", async () => {
+    const post = (message: string) =>
+      app.session.executeAsync<string>(
+        `const done = arguments[arguments.length - 1];
+         window.webkit.messageHandlers.zibo.postMessage(arguments[0]).then(() => done("answered"), (e) => done(String(e.message || e)));`,
+        message,
+      );
+    const deep = `{"cmd":"set_dock_badge","args":{"label":${"[".repeat(1_000_000)}${"]".repeat(1_000_000)}}}`;
+    expect(await post('{"cmd":"x","key":123}')).toBe("the bridge is only for the app's own pages");
+    expect(await post('{"cmd":"x","key":null}')).toBe("the bridge is only for the app's own pages");
+    expect(await post(deep)).toBe("invalid bridge request: nested deeper than 128 levels");
+    expect(await invoke("plugin:app|version")).toEqual({ ok: "1.0.8" });
+    await waitUntil(() => desktop.readLog().includes("[app_lib::bridge][WARN] refused a bridge message: the page key is a number"), "the refusal in the log");
+    expect(desktop.readLog()).toContain("refused a bridge message: the page key is null");
+  });
+
   it("gives pages that are not the app's own no bridge", async () => {
     await app.session.navigate("about:blank");
     expect(await app.session.execute("return typeof window.__ZIBO_BRIDGE__")).toBe("undefined");

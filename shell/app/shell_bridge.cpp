@@ -1,11 +1,13 @@
 #include "app/shell_bridge.h"
 
+#include "bridge/page_message.h"
 #include "bridge/program_commands.h"
 
 namespace app_lib {
 
 ShellBridge::ShellBridge(BridgeServices services)
-    : events_(services.page),
+    : log_(services.log),
+      events_(services.page),
       stores_(services.data_folder, services.scheduler, services.io, services.log) {
   bridge::add_program_commands(dispatcher_, services.chat_notifications, services.dock);
   bridge::add_event_plugin(dispatcher_, events_);
@@ -20,6 +22,19 @@ ShellBridge::ShellBridge(BridgeServices services)
   bridge::add_store_plugin(dispatcher_, resources_, stores_);
   bridge::add_updater_plugin(dispatcher_, resources_, services.page, services.scheduler, services.log,
                              services.updater ? std::move(*services.updater) : bridge::UpdaterPluginSetup::compiled_in(services.product));
+}
+
+void ShellBridge::receive(std::string_view message, std::string_view page_key, std::string_view window_label,
+                          const bridge::Responder& respond) {
+  auto decoded = bridge::decode_page_message(message, page_key);
+  if (const auto* refused = std::get_if<bridge::RefusedMessage>(&decoded)) {
+    log_.warn("app_lib::bridge", "refused a bridge message: " + refused->reason);
+    respond(bridge::Answer::error(refused->answer));
+    return;
+  }
+  auto& request = std::get<bridge::PageRequest>(decoded);
+  dispatcher_.dispatch(bridge::Call{std::move(request.command), std::move(request.args), std::string(window_label)},
+                       respond);
 }
 
 void ShellBridge::page_changed() {

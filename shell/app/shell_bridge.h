@@ -38,9 +38,10 @@ class ShellBridge final : public AppHandle {
  public:
   explicit ShellBridge(BridgeServices services);
 
-  void dispatch(std::string_view raw_request, std::string_view window_label, const bridge::Responder& respond) {
-    dispatcher_.dispatch(raw_request, window_label, respond);
-  }
+  // A message as the page's script posts it, carrying `page_key`. A message that is malformed
+  // or lacks the key is refused with an error answer and logged; it never reaches the dispatcher.
+  void receive(std::string_view message, std::string_view page_key, std::string_view window_label,
+               const bridge::Responder& respond);
   // A new document in the web view: its listeners and resources are gone.
   void page_changed();
   std::optional<std::string> emit(std::string_view event, const nlohmann::json& payload) override;
@@ -49,6 +50,7 @@ class ShellBridge final : public AppHandle {
   bridge::ResourceTable& resources() { return resources_; }
 
  private:
+  persistence::LogSink& log_;
   bridge::EventHub events_;
   bridge::ResourceTable resources_;
   bridge::StoreRegistry stores_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bridge/page_message.h"
 #include "bridge/permissions.h"
 
 namespace app_lib::bridge {
@@ -20,26 +21,13 @@ void Dispatcher::add_plugin_command(std::string command, Handler handler) {
 
 void Dispatcher::dispatch(std::string_view raw, std::string_view window_label,
                           const Responder& respond) const {
-  const Json message = Json::parse(raw, nullptr, /*allow_exceptions=*/false);
-  if (message.is_discarded() || !message.is_object()) {
-    respond(Answer::error("invalid bridge request: not a JSON object"));
+  auto decoded = decode_page_message(raw, std::nullopt);
+  if (const auto* refused = std::get_if<RefusedMessage>(&decoded)) {
+    respond(Answer::error(refused->answer));
     return;
   }
-  const auto command = message.find("cmd");
-  if (command == message.end() || !command->is_string() || command->get_ref<const std::string&>().empty()) {
-    respond(Answer::error("invalid bridge request: missing command name"));
-    return;
-  }
-  Json args = Json::object();
-  if (const auto it = message.find("args"); it != message.end() && !it->is_null()) {
-    if (!it->is_object()) {
-      respond(Answer::error("invalid bridge request: the arguments of " + command->get<std::string>() +
-                            " must be one JSON object"));
-      return;
-    }
-    args = *it;
-  }
-  dispatch(Call{command->get<std::string>(), std::move(args), std::string(window_label)}, respond);
+  auto& request = std::get<PageRequest>(decoded);
+  dispatch(Call{std::move(request.command), std::move(request.args), std::string(window_label)}, respond);
 }
 
 void Dispatcher::dispatch(Call call, const Responder& respond) const {

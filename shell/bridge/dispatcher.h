@@ -21,7 +21,8 @@ class Dispatcher {
   // `command` is the full name, "plugin:store|load".
   void add_plugin_command(std::string command, Handler handler);
 
-  // `raw` is the page's message: {"cmd": text, "args": object (optional)} as JSON text.
+  // `raw` is a request as JSON text, {"cmd": text, "args": object (optional)}, decoded as a page
+  // message without the page key.
   void dispatch(std::string_view raw, std::string_view window_label, const Responder& respond) const;
   void dispatch(Call call, const Responder& respond) const;
 

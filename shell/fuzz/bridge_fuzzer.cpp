@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the bridge as page requests: every input must be answered exactly
-// once, and nothing may crash, whatever the command, arguments or ids.
+// Feeds arbitrary bytes to the bridge as the page's messages, through the same decoding the
+// transport uses (page key, types, nesting) and on to the dispatcher: every input must be
+// answered exactly once, and nothing may crash, whatever the command, arguments or ids.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -80,13 +81,16 @@ struct Harness {
                                         [](persistence::Task task) { task(); }}}};
 };
 
+// The seed corpus carries this key, so inputs reach the dispatcher as well as the gate.
+constexpr std::string_view kPageKey = "fuzz-page-key";
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Harness harness;
   int answers = 0;
   const std::string_view raw(reinterpret_cast<const char*>(data), size);
-  harness.bridge.dispatch(raw, "main", [&](bridge::Answer) { ++answers; });
+  harness.bridge.receive(raw, kPageKey, "main", [&](bridge::Answer) { ++answers; });
   const bool restart = raw.find("plugin:process|restart") != std::string_view::npos;
   if (answers != 1 && !(restart && answers == 0)) std::abort();
   return 0;

@@ -59,17 +59,14 @@ gboolean GtkBridgeTransport::on_message(WebKitUserContentManager*, JSCValue* val
     return TRUE;
   }
   g_autofree char* text = jsc_value_to_string(value);
-  bridge::Json request = bridge::Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!request.is_object() || request.value("key", std::string()) != transport->page_key_) {
-    webkit_script_message_reply_return_error_message(reply, "the bridge is only for the app's own pages");
-    return TRUE;
-  }
-  request.erase("key");
 
   // The reply may come later (disk, network): keep it and the page's context until then.
   std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply), ReplyUnref{});
   std::shared_ptr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), g_object_unref);
-  transport->bridge_->dispatch(request.dump(), config::kMainWindow.label, [held, context](bridge::Answer answer) {
+  auto answered = std::make_shared<bool>(false);
+  auto respond = [held, context, answered](bridge::Answer answer) {
+    if (*answered) return;
+    *answered = true;
     if (!answer.ok()) {
       webkit_script_message_reply_return_error_message(held.get(), answer.error_text().c_str());
       return;
@@ -79,7 +76,13 @@ gboolean GtkBridgeTransport::on_message(WebKitUserContentManager*, JSCValue* val
     JSCValue* result = jsc_value_new_string(context.get(), json.c_str());
     webkit_script_message_reply_return_value(held.get(), result);
     g_object_unref(result);
-  });
+  };
+  // Nothing a page sends may end the app: whatever escapes the bridge is answered as an error.
+  try {
+    transport->bridge_->receive(text, transport->page_key_, config::kMainWindow.label, respond);
+  } catch (const std::exception&) {
+    respond(bridge::Answer::error("the bridge could not handle the request"));
+  }
   return TRUE;
 }
 
