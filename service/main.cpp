@@ -87,7 +87,16 @@ int main(int argc, char** argv) {
     std::cout << "zibo-service ready: api http://" << config.host << ':' << httpListener->port()
               << "/api realtime ws://" << config.host << ':' << realtimeServer.port() << "/app/" << config.appKey
               << " database " << config.database << " outbox " << config.outboxDir << std::endl;
-    ioc.run();
+    // Sessions catch their own failures; should one still escape a handler, it is logged
+    // and the loop goes on serving everyone else.
+    for (;;) {
+      try {
+        ioc.run();
+        break;
+      } catch (const std::exception& e) {
+        std::cerr << "zibo-service: a handler failed, still serving: " << e.what() << '\n';
+      }
+    }
     std::cerr << "zibo-service: stopped\n";
     return 0;
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <iostream>
 
 namespace zibo::http {
 
@@ -62,7 +63,18 @@ void HttpSession::onRead(beast::error_code ec) {
     onUpgrade_(std::move(stream_), std::move(message));
     return;
   }
-  send(handle_(message));
+  send(answer(message));
+}
+
+Response HttpSession::answer(const Message& message) {
+  // The handler turns its own failures into JSON answers; this is the last net, so that
+  // nothing one caller sends can end the process.
+  try {
+    return handle_(message);
+  } catch (const std::exception& e) {
+    std::cerr << "[http] " << message.method_string() << " request failed: " << e.what() << '\n';
+    return jsonResponse(500, {{"message", "Erro interno do servidor."}}, message.version(), false);
+  }
 }
 
 void HttpSession::send(Response response) {

@@ -24,6 +24,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  private:
   void readNext();
   void onRead(beast::error_code ec);
+  Response answer(const Message& message);
   void send(Response response);
   void closeGracefully();
 

@@ -28,7 +28,11 @@ void Listener::acceptNext() {
     if (ec == asio::error::operation_aborted) return;
     if (!ec) {
       socket.set_option(tcp::no_delay(true), ec);
-      self->onAccept_(std::move(socket));
+      try {
+        self->onAccept_(std::move(socket));
+      } catch (const std::exception& e) {
+        std::cerr << "[listener] could not start a session: " << e.what() << '\n';
+      }
     } else if (ec != asio::error::no_descriptors) {
       std::cerr << "[listener] accept failed: " << ec.message() << '\n';
     }

@@ -2,6 +2,7 @@
 
 #include "http/ApiError.h"
 #include "http/Input.h"
+#include "http/Json.h"
 
 #include <algorithm>
 #include <cctype>
@@ -86,10 +87,12 @@ ApiRequest readApiRequest(const Message& message, std::string path, QueryMap que
     request.body = fieldsToJson({fields.begin(), fields.end()});
   } else if (!body.empty()) {
     // JSON is the default: beacons and some clients send it as text/plain.
-    auto parsed = nlohmann::json::parse(body, nullptr, false);
-    if (parsed.is_discarded()) throw ApiError::badRequest("O corpo da requisição não é um JSON válido.");
-    if (!parsed.is_object()) throw ApiError::badRequest("O corpo da requisição deve ser um objeto JSON.");
-    request.body = std::move(parsed);
+    auto parsed = parseJson(body);
+    if (parsed.problem == JsonProblem::TooDeep)
+      throw ApiError(422, "O corpo da requisição tem mais de " + std::to_string(kMaxJsonDepth) + " níveis.");
+    if (!parsed.ok()) throw ApiError::badRequest("O corpo da requisição não é um JSON válido.");
+    if (!parsed.value.is_object()) throw ApiError::badRequest("O corpo da requisição deve ser um objeto JSON.");
+    request.body = std::move(parsed.value);
   }
 
   // An update that carries files arrives as POST with `_method` = PUT.

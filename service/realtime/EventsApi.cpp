@@ -2,6 +2,7 @@
 
 #include "http/ApiError.h"
 #include "http/HttpSession.h"
+#include "http/Json.h"
 #include "realtime/ChannelName.h"
 #include "realtime/Signature.h"
 #include "store/Clock.h"
@@ -32,8 +33,10 @@ http::Response EventsApi::handle(const http::Message& message) {
                                     message.body(), store::nowEpochSeconds());
     if (problem) throw http::ApiError(401, *problem);
 
-    auto body = nlohmann::json::parse(message.body(), nullptr, false);
-    if (body.is_discarded() || !body.is_object()) throw http::ApiError::badRequest("The body must be a JSON object");
+    auto parsed = http::parseJson(message.body());
+    if (parsed.problem == http::JsonProblem::TooDeep) throw http::ApiError(422, "The body is nested too deeply");
+    const auto& body = parsed.value;
+    if (!parsed.ok() || !body.is_object()) throw http::ApiError::badRequest("The body must be a JSON object");
     if (single) {
       publishEvent(body);
     } else {

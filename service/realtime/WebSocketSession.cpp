@@ -1,11 +1,15 @@
 #include "realtime/WebSocketSession.h"
 
+#include "http/Json.h"
 #include "http/Query.h"
 #include "realtime/ChannelName.h"
 #include "realtime/Signature.h"
 #include "security/Random.h"
 
 #include <boost/asio/post.hpp>
+
+#include <iostream>
+#include <type_traits>
 
 namespace zibo::realtime {
 
@@ -22,24 +26,13 @@ constexpr std::uint16_t kPathNotFound = 4005;
 constexpr std::uint16_t kUnsupportedProtocol = 4007;
 constexpr std::uint16_t kNoProtocol = 4008;
 constexpr std::uint16_t kOverCapacity = 4100;
-constexpr std::uint16_t kGenericReconnect = 4200;
 constexpr std::uint16_t kPongNotReceived = 4201;
 constexpr int kClientEventRateLimited = 4301;
+constexpr std::uint16_t kInternalError = 1011;
 
 std::string newSocketId() {
   return std::to_string(security::randomBelow(1'000'000'000)) + "." +
          std::to_string(security::randomBelow(1'000'000'000));
-}
-
-// Protocol messages may carry `data` as an object or as JSON text.
-nlohmann::json dataObject(const nlohmann::json& message) {
-  auto it = message.find("data");
-  if (it == message.end()) return nlohmann::json::object();
-  if (it->is_string()) {
-    auto parsed = nlohmann::json::parse(it->get<std::string>(), nullptr, false);
-    return parsed.is_discarded() ? nlohmann::json() : parsed;
-  }
-  return *it;
 }
 
 }  // namespace
@@ -101,31 +94,38 @@ void WebSocketSession::onRead(beast::error_code ec) {
   pingSent_ = false;
   auto text = beast::buffers_to_string(buffer_.data());
   buffer_.consume(buffer_.size());
-  if (!closing_) handleMessage(text);
+  if (!closing_) {
+    // Nothing one client sends may stop the server: a fault while handling a frame
+    // ends this connection only.
+    try {
+      handleMessage(text);
+    } catch (const std::exception& e) {
+      std::cerr << "[realtime] socket " << socketId_ << ": frame handling failed: " << e.what() << '\n';
+      closeWith(kInternalError, "Internal server error");
+    }
+  }
   if (!closing_) readNext();
 }
 
 void WebSocketSession::handleMessage(const std::string& text) {
-  auto message = nlohmann::json::parse(text, nullptr, false);
-  if (message.is_discarded() || !message.is_object() || !message.contains("event") || !message["event"].is_string()) {
-    sendError(kGenericReconnect, "Invalid message format");
-    return closeWith(kGenericReconnect, "Invalid message format");
-  }
-  const auto event = message["event"].get<std::string>();
-  if (event == "pusher:ping") return sendEvent("pusher:pong", nlohmann::json::object());
-  if (event == "pusher:pong") return;
-  if (event == "pusher:subscribe") return handleSubscribe(dataObject(message));
-  if (event == "pusher:unsubscribe") return handleUnsubscribe(dataObject(message));
-  if (event.rfind("client-", 0) == 0) return handleClientEvent(event, message);
-  // Other events (user sign-in, unknown ones) are not served and are ignored.
+  std::visit(
+      [this](auto&& frame) {
+        using Frame = std::decay_t<decltype(frame)>;
+        if constexpr (std::is_same_v<Frame, PingFrame>) sendEvent("pusher:pong", nlohmann::json::object());
+        else if constexpr (std::is_same_v<Frame, SubscribeFrame>) handleSubscribe(frame);
+        else if constexpr (std::is_same_v<Frame, UnsubscribeFrame>) hub_.unsubscribe(*this, frame.channel);
+        else if constexpr (std::is_same_v<Frame, ClientEventFrame>) handleClientEvent(frame);
+        else if constexpr (std::is_same_v<Frame, FrameError>) {
+          sendError(frame.code ? nlohmann::json(*frame.code) : nlohmann::json(nullptr), frame.message);
+          if (frame.close && frame.code) closeWith(static_cast<std::uint16_t>(*frame.code), frame.message);
+        }
+        // Pongs only count as activity; ignored frames need no answer.
+      },
+      readClientFrame(text));
 }
 
-void WebSocketSession::handleSubscribe(const nlohmann::json& data) {
-  if (!data.is_object() || !data.contains("channel") || !data["channel"].is_string())
-    return sendError(nullptr, "Subscription requires a channel");
-  const auto channel = data["channel"].get<std::string>();
-  if (!isValidChannelName(channel)) return sendError(nullptr, "Invalid channel name: " + channel.substr(0, 200));
-
+void WebSocketSession::handleSubscribe(const SubscribeFrame& frame) {
+  const auto& channel = frame.channel;
   auto refuse = [&](const std::string& reason) {
     sendEvent("pusher:subscription_error", {{"type", "AuthError"}, {"error", reason}, {"status", 401}}, channel);
   };
@@ -133,42 +133,31 @@ void WebSocketSession::handleSubscribe(const nlohmann::json& data) {
   const auto kind = channelKind(channel);
   std::optional<PresenceMember> member;
   if (kind != ChannelKind::Public) {
-    auto auth = data.value("auth", nlohmann::json());
-    if (!auth.is_string()) return refuse("Missing auth for " + channel);
-    std::optional<std::string> channelData;
-    if (kind == ChannelKind::Presence) {
-      auto raw = data.value("channel_data", nlohmann::json());
-      if (!raw.is_string()) return refuse("Presence channels need channel_data");
-      channelData = raw.get<std::string>();
-    }
-    if (!verifyChannelAuth(settings_.appKey, settings_.appSecret, auth.get<std::string>(), socketId_, channel,
-                           channelData))
+    if (!frame.auth) return refuse("Missing auth for " + channel);
+    if (kind == ChannelKind::Presence && !frame.channelData) return refuse("Presence channels need channel_data");
+    const auto channelData = kind == ChannelKind::Presence ? frame.channelData : std::nullopt;
+    if (!verifyChannelAuth(settings_.appKey, settings_.appSecret, *frame.auth, socketId_, channel, channelData))
       return refuse("Invalid signature for " + channel);
     if (channelData) {
-      auto parsed = nlohmann::json::parse(*channelData, nullptr, false);
-      if (!parsed.is_object() || !parsed.contains("user_id") ||
-          !(parsed["user_id"].is_string() || parsed["user_id"].is_number_integer()) ||
-          (parsed["user_id"].is_string() && parsed["user_id"].get<std::string>().empty()))
+      auto parsed = http::parseJson(*channelData);
+      const auto& data = parsed.value;
+      if (!parsed.ok() || !data.is_object() || !data.contains("user_id") ||
+          !(data["user_id"].is_string() || data["user_id"].is_number_integer()) ||
+          (data["user_id"].is_string() && data["user_id"].get<std::string>().empty()))
         return refuse("channel_data must hold a user_id");
-      member = PresenceMember{parsed["user_id"], parsed.value("user_info", nlohmann::json::object())};
+      member = PresenceMember{data["user_id"], data.value("user_info", nlohmann::json::object())};
     }
   }
   const auto succeeded = hub_.subscribe(*this, channel, member);
   send(std::make_shared<const std::string>(eventFrame("pusher_internal:subscription_succeeded", channel, succeeded)));
 }
 
-void WebSocketSession::handleUnsubscribe(const nlohmann::json& data) {
-  if (data.is_object() && data.contains("channel") && data["channel"].is_string())
-    hub_.unsubscribe(*this, data["channel"].get<std::string>());
-}
-
-void WebSocketSession::handleClientEvent(const std::string& event, const nlohmann::json& message) {
-  const auto channel = message.value("channel", std::string());
+void WebSocketSession::handleClientEvent(const ClientEventFrame& frame) {
+  const auto& channel = frame.channel;
   if (channelKind(channel) == ChannelKind::Public)
     return sendError(nullptr, "Client events are only allowed on private and presence channels");
-  if (!hub_.isSubscribed(*this, channel)) return sendError(nullptr, "Not subscribed to " + channel.substr(0, 200));
-  const auto data = message.value("data", nlohmann::json(nullptr));
-  if (event.size() > 200 || data.dump().size() > kMaxClientEventBytes)
+  if (!hub_.isSubscribed(*this, channel)) return sendError(nullptr, "Not subscribed to " + channel);
+  if (frame.data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() > kMaxClientEventBytes)
     return sendError(nullptr, "Client event is too large");
 
   const auto now = std::chrono::steady_clock::now();
@@ -178,7 +167,7 @@ void WebSocketSession::handleClientEvent(const std::string& event, const nlohman
   }
   if (++eventsInWindow_ > kClientEventsPerSecond)
     return sendError(kClientEventRateLimited, "Client event rejected due to rate limit");
-  hub_.sendClientEvent(*this, channel, event, data);
+  hub_.sendClientEvent(*this, channel, frame.event, frame.data);
 }
 
 void WebSocketSession::sendEvent(std::string_view event, const nlohmann::json& data, std::string_view channel) {

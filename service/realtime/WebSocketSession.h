@@ -3,6 +3,7 @@
 // and the activity timeout, subscriptions with signature checks, client events,
 // and an ordered write queue.
 #include "http/Request.h"
+#include "realtime/ClientFrame.h"
 #include "realtime/Hub.h"
 
 #include <boost/asio/steady_timer.hpp>
@@ -44,9 +45,8 @@ class WebSocketSession : public Subscriber, public std::enable_shared_from_this<
   void readNext();
   void onRead(beast::error_code ec);
   void handleMessage(const std::string& text);
-  void handleSubscribe(const nlohmann::json& data);
-  void handleUnsubscribe(const nlohmann::json& data);
-  void handleClientEvent(const std::string& event, const nlohmann::json& message);
+  void handleSubscribe(const SubscribeFrame& frame);
+  void handleClientEvent(const ClientEventFrame& frame);
   void sendEvent(std::string_view event, const nlohmann::json& data, std::string_view channel = {});
   void sendError(const nlohmann::json& code, const std::string& message);
   // Sends what is queued, then closes with the protocol's close code.

@@ -160,6 +160,28 @@ describe("channels through pusher-js", () => {
 });
 
 describe("protocol rules on a raw socket", () => {
+  it("answers wrongly typed fields with the protocol's error and keeps serving everyone", async () => {
+    const socket = rawSocket();
+    await socket.socketId();
+    const wrong = [123, null, [], {}, true];
+    const frames = wrong.flatMap((value) => [
+      { event: "client-x", channel: value },
+      { event: "pusher:subscribe", data: { channel: value } },
+      { event: "pusher:subscribe", data: value },
+      { event: "pusher:unsubscribe", data: { channel: value } },
+    ]);
+    for (const frame of frames) socket.send(frame);
+    socket.send({ event: "pusher:ping", data: {} });
+    await socket.message("pusher:pong");
+    expect(socket.messages.filter((m) => m.event === "pusher:error")).toHaveLength(frames.length);
+
+    socket.send({ event: 123 });
+    expect(await socket.closed()).toBe(4200);
+    const next = rawSocket();
+    await next.socketId();
+    expect((await api.call("GET", "/user-language", { token: member.token })).status).toBe(200);
+  });
+
   it("refuses a forged signature and a subscription signed for another socket", async () => {
     const socket = rawSocket();
     const socketId = await socket.socketId();
