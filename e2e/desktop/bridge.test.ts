@@ -19,7 +19,7 @@ describe("the native bridge in the desktop app", () => {
     );
 
   beforeAll(async () => {
-    desktop = await DesktopEnvironment.start({ notificationDaemon: true });
+    desktop = await DesktopEnvironment.start({ notifications: "dunst" });
     bus = await desktop.monitorBus(
       "interface='org.freedesktop.Notifications',member='Notify'",
       "interface='com.canonical.Unity.LauncherEntry'",

@@ -41,7 +41,7 @@ struct Dock final : dock::DockTile {
   void set_badge_label(const std::optional<std::string>&) override {}
 };
 struct Notifier final : bridge::PlainNotifier {
-  bool available() const override { return true; }
+  std::optional<bool> permission() override { return std::nullopt; }
   void notify(const std::string&, const std::string&) override {}
 };
 struct Process final : bridge::ProcessControl {

@@ -11,6 +11,8 @@ import { WebDriverSession } from "./webdriver";
 const repoRoot = resolve(import.meta.dirname, "../../..");
 export const appBinary = process.env.ZIBO_APP_BINARY ?? join(repoRoot, "build/shell/app");
 const x11Tool = process.env.ZIBO_X11_TOOL ?? join(repoRoot, "build/e2e/desktop/tools/x11_window");
+const silentNotificationService =
+  process.env.ZIBO_SILENT_NOTIFICATION_SERVICE ?? join(repoRoot, "build/e2e/desktop/tools/silent_notification_service");
 const bundleIdentifier = "app.zibo.Desktop";
 const windowTitle = "ZIBO";
 
@@ -35,7 +37,11 @@ export class DesktopEnvironment {
     private readonly helpers: ChildProcess[] = [],
   ) {}
 
-  static async start(options: { notificationDaemon?: boolean } = {}): Promise<DesktopEnvironment> {
+  /**
+   * `notifications`: "dunst" puts a real notification service on the private bus; "silent" one
+   * that owns the service's name and never answers, as a hung daemon does.
+   */
+  static async start(options: { notifications?: "dunst" | "silent" } = {}): Promise<DesktopEnvironment> {
     const home = mkdtempSync(join(tmpdir(), "zibo-desktop-"));
     const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
       stdio: ["ignore", "ignore", "ignore", "pipe"],
@@ -59,10 +65,14 @@ export class DesktopEnvironment {
       NO_AT_BRIDGE: "1",
     };
     const helpers: ChildProcess[] = [];
-    if (options.notificationDaemon) {
+    if (options.notifications === "dunst") {
       // A real notification service on the private bus; dunstctl drives it.
       helpers.push(spawn("dunst", [], { env, stdio: "ignore" }));
       await waitUntil(async () => (await run("dunstctl", ["count"], env)).includes("Currently displayed"), "dunst");
+    } else if (options.notifications === "silent") {
+      const silent = spawn(silentNotificationService, [], { env, stdio: ["ignore", "pipe", "ignore"] });
+      helpers.push(silent);
+      await firstLine(silent.stdout!, "the silent notification service");
     }
     return new DesktopEnvironment(home, env, xvfb, bus, helpers);
   }

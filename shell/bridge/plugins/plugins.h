@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/config.h"
@@ -49,10 +50,14 @@ class StoreRegistry {
 };
 void add_store_plugin(Dispatcher& dispatcher, ResourceTable& resources, StoreRegistry& stores);
 
+// The desktop's notification service as the page's notification interface sees it. Neither call
+// waits on the service: a slow or missing one must not hold the page's requests up.
 class PlainNotifier {
  public:
   virtual ~PlainNotifier() = default;
-  virtual bool available() const = 0;
+  // Whether notifications can be shown, as last learnt from the service; nullopt while unknown
+  // (the service has not answered yet), which also asks it again in the background.
+  virtual std::optional<bool> permission() = 0;
   virtual void notify(const std::string& title, const std::string& body) = 0;
 };
 void add_notification_plugin(Dispatcher& dispatcher, PlainNotifier& notifier);

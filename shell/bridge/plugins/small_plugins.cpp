@@ -84,10 +84,16 @@ void add_log_plugin(Dispatcher& dispatcher, persistence::LogSink& log) {
 }
 
 void add_notification_plugin(Dispatcher& dispatcher, PlainNotifier& notifier) {
+  // Answered from the last known state: unknown is null here, and "prompt" (the page's "default")
+  // below, so the page asks again later instead of taking a slow service for a refusal.
   dispatcher.add_plugin_command("plugin:notification|is_permission_granted", answer_now([&notifier](const Call&) {
-    return Answer::result(notifier.available());
+    const auto permission = notifier.permission();
+    return Answer::result(permission ? Json(*permission) : Json(nullptr));
   }));
-  auto state = [&notifier](const Call&) { return Answer::result(notifier.available() ? "granted" : "denied"); };
+  auto state = [&notifier](const Call&) {
+    const auto permission = notifier.permission();
+    return Answer::result(!permission ? "prompt" : *permission ? "granted" : "denied");
+  };
   dispatcher.add_plugin_command("plugin:notification|request_permission", answer_now(state));
   dispatcher.add_plugin_command("plugin:notification|permission_state", answer_now(state));
   dispatcher.add_plugin_command("plugin:notification|notify", answer_now([&notifier](const Call& call) {

@@ -76,7 +76,10 @@ void GtkShell::on_startup(GApplication*, gpointer self) {
     gtk_window_set_default_icon(icon);
     g_object_unref(icon);
   }
-  shell->notification_center_ = std::make_unique<LibnotifyCenter>(std::string(shell->context_.product.product_name));
+  shell->notification_center_ = std::make_unique<DbusNotificationCenter>(
+      g_application_get_dbus_connection(G_APPLICATION(shell->application_.get())),
+      std::string(shell->context_.product.product_name), std::string(shell->context_.product.bundle_identifier),
+      shell->log_);
   shell->chat_notifications_ =
       std::make_unique<chat_notifications::ChatNotifications>(*shell->notification_center_, shell->log_);
   shell->create_web_context();

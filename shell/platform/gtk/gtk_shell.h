@@ -13,12 +13,12 @@
 #include "persistence/background_worker.h"
 #include "persistence/shell_log.h"
 #include "persistence/user_folders.h"
+#include "platform/gtk/dbus_notification_center.h"
 #include "platform/gtk/glib_scheduler.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_bridge_transport.h"
 #include "platform/gtk/gtk_dock_tile.h"
 #include "platform/gtk/gtk_main_window.h"
-#include "platform/gtk/libnotify_center.h"
 
 namespace app_lib::platform::gtk {
 
@@ -69,7 +69,7 @@ class GtkShell final : public bridge::ProcessControl {
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<GObject> status_icon_;
   GObjectPtr<GObject> status_menu_;
-  std::unique_ptr<LibnotifyCenter> notification_center_;
+  std::unique_ptr<DbusNotificationCenter> notification_center_;
   std::unique_ptr<chat_notifications::ChatNotifications> chat_notifications_;
   // Destroyed in reverse order: the transport first, before the bridge it calls into and the
   // window whose web view it watches.
