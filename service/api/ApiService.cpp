@@ -8,6 +8,7 @@
 #include "http/ApiError.h"
 #include "http/Cors.h"
 #include "http/HttpSession.h"
+#include "store/DurableFile.h"
 
 #include <chrono>
 #include <fstream>
@@ -65,6 +66,13 @@ http::Response ApiService::route(const http::Message& message) {
     throw http::ApiError(404, "Rota não encontrada.");
   } catch (const http::ApiError& e) {
     return http::jsonResponse(e.status(), e.body(), version, keepAlive);
+  } catch (const store::FileWriteError& e) {
+    std::cerr << "[http] " << message.method_string() << ' ' << message.target().substr(0, 64)
+              << " failed: " << e.what() << '\n';
+    if (e.diskFull())
+      return http::jsonResponse(507, {{"message", "Espaço em disco insuficiente: nada foi gravado."}}, version,
+                                keepAlive);
+    return http::jsonResponse(500, {{"message", "Não foi possível gravar os dados."}}, version, keepAlive);
   } catch (const nlohmann::json::exception&) {
     return http::jsonResponse(422, {{"message", "Dados inválidos."}}, version, keepAlive);
   } catch (const std::exception& e) {

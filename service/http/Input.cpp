@@ -45,6 +45,35 @@ bool looksLikeEmail(std::string_view text) {
   return true;
 }
 
+bool isValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead == 0xE0) length = 3, low = 0xA0;
+    else if (lead == 0xED) length = 3, high = 0x9F;  // no UTF-16 surrogates
+    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
+    else if (lead == 0xF0) length = 4, low = 0x90;
+    else if (lead == 0xF4) length = 4, high = 0x8F;  // nothing above U+10FFFF
+    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+    else return false;
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto byte = static_cast<unsigned char>(text[i + k]);
+      const bool ok = k == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
+      if (!ok) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 std::optional<std::string> optionalString(const nlohmann::json& body, const std::string& field,
                                           std::size_t maxLength) {
   if (!body.is_object()) return std::nullopt;
@@ -52,6 +81,8 @@ std::optional<std::string> optionalString(const nlohmann::json& body, const std:
   if (it == body.end() || it->is_null()) return std::nullopt;
   if (!it->is_string()) throw ApiError::invalidField(field, "O campo " + field + " deve ser um texto.");
   auto value = it->get<std::string>();
+  if (!isValidUtf8(value))
+    throw ApiError::invalidField(field, "O campo " + field + " contém caracteres inválidos.");
   if (value.size() > maxLength)
     throw ApiError::invalidField(field, "O campo " + field + " não pode ter mais de " +
                                             std::to_string(maxLength) + " caracteres.");

@@ -18,6 +18,14 @@ std::optional<std::int64_t> idFromJson(const nlohmann::json& value);
 
 bool looksLikeEmail(std::string_view text);
 
+// Well-formed UTF-8: no stray or truncated sequences, no overlong forms, no surrogates,
+// nothing above U+10FFFF. JSON bodies are checked by their parser; form fields and
+// query values arrive as raw bytes.
+bool isValidUtf8(std::string_view text);
+
+// Text fields: a value that is not valid UTF-8 is refused like any other bad value,
+// before anything is stored or mailed.
+
 std::string requireString(const nlohmann::json& body, const std::string& field, std::size_t maxLength);
 // Absent or null gives nullopt; a value of another type is refused.
 std::optional<std::string> optionalString(const nlohmann::json& body, const std::string& field,

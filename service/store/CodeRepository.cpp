@@ -2,6 +2,7 @@
 
 #include "security/Digest.h"
 #include "store/Clock.h"
+#include "store/Transaction.h"
 
 namespace zibo::store {
 
@@ -18,7 +19,7 @@ const char* purposeName(CodePurpose purpose) {
 
 void CodeRepository::replace(std::int64_t userId, CodePurpose purpose, const std::string& plainCode,
                              std::int64_t lifetimeSeconds) {
-  SQLite::Transaction transaction(db_.sql());
+  Transaction transaction(db_);
   removeAll(userId, purpose);
   SQLite::Statement q(db_.sql(),
                       "INSERT INTO one_time_codes (user_id, purpose, code_hash, expires_at, created_at) "

@@ -2,6 +2,7 @@
 
 #include "security/Random.h"
 #include "store/Clock.h"
+#include "store/Transaction.h"
 
 namespace zibo::store {
 
@@ -63,7 +64,7 @@ std::optional<Enterprise> EnterpriseRepository::findByUuid(const std::string& uu
 
 Enterprise EnterpriseRepository::create(const NewEnterprise& enterprise) {
   const auto now = nowTimestamp();
-  SQLite::Transaction transaction(db_.sql());
+  Transaction transaction(db_);
   SQLite::Statement q(db_.sql(),
                       "INSERT INTO enterprises (uuid, name, description, color, user_id, created_at, updated_at) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -145,7 +146,7 @@ void EnterpriseRepository::setRole(std::int64_t enterpriseId, std::int64_t userI
 }
 
 void EnterpriseRepository::removeMember(std::int64_t enterpriseId, std::int64_t userId) {
-  SQLite::Transaction transaction(db_.sql());
+  Transaction transaction(db_);
   SQLite::Statement q(db_.sql(), "DELETE FROM enterprise_users WHERE enterprise_id = ? AND user_id = ?");
   q.bind(1, enterpriseId);
   q.bind(2, userId);

@@ -1,11 +1,11 @@
 #include "store/Outbox.h"
 
 #include "store/Clock.h"
+#include "store/DurableFile.h"
 
 #include <fstream>
 #include <iomanip>
 #include <sstream>
-#include <stdexcept>
 
 namespace zibo::store {
 
@@ -21,6 +21,15 @@ Outbox::Outbox(std::filesystem::path folder) : folder_(std::move(folder)) {
   }
 }
 
+std::filesystem::path Outbox::indexPath() const { return folder_ / "index.jsonl"; }
+
+std::string Outbox::readIndex() const {
+  std::ifstream in(indexPath(), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::string Outbox::deliver(const OutgoingMail& mail) {
   std::ostringstream name;
   name << std::setw(6) << std::setfill('0') << ++sequence_ << '-' << mail.kind << ".json";
@@ -29,17 +38,17 @@ std::string Outbox::deliver(const OutgoingMail& mail) {
       {"subject", mail.subject}, {"text", mail.text}, {"data", mail.data}, {"created_at", nowTimestamp()},
   };
 
-  // Written beside and renamed, so a reader never sees half a message.
-  const auto finalPath = folder_ / name.str();
-  const auto tempPath = folder_ / ("." + name.str() + ".tmp");
-  {
-    std::ofstream out(tempPath, std::ios::trunc);
-    out << record.dump(2) << '\n';
-    if (!out) throw std::runtime_error("could not write to the outbox");
+  const auto file = folder_ / name.str();
+  writeFileDurably(file, record.dump(2) + "\n");
+  // The index is rewritten whole through the same path, so it never holds half a line
+  // and never lists a message whose file is missing.
+  try {
+    writeFileDurably(indexPath(), readIndex() + record.dump() + "\n");
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    throw;
   }
-  std::filesystem::rename(tempPath, finalPath);
-  std::ofstream index(folder_ / "index.jsonl", std::ios::app);
-  index << record.dump() << '\n';
   return name.str();
 }
 

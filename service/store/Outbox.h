@@ -22,11 +22,15 @@ class Outbox {
  public:
   explicit Outbox(std::filesystem::path folder);
 
-  // Writes the message and returns its file name.
+  // Writes the message and its index line, durably, and returns its file name; throws
+  // FileWriteError (leaving neither) when they cannot be written.
   std::string deliver(const OutgoingMail& mail);
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
+  std::filesystem::path indexPath() const;
+  std::string readIndex() const;
+
   std::filesystem::path folder_;
   std::uint64_t sequence_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "security/Random.h"
 #include "store/Clock.h"
+#include "store/Transaction.h"
 
 #include <stdexcept>
 
@@ -48,7 +49,7 @@ std::vector<ReleaseAsset> ReleaseRepository::assetsOf(std::int64_t releaseId) {
 }
 
 Release ReleaseRepository::publish(const NewRelease& release) {
-  SQLite::Transaction transaction(db_.sql());
+  Transaction transaction(db_);
   const auto now = nowTimestamp();
   std::int64_t releaseId = 0;
   {

@@ -1,9 +1,8 @@
 #include "store/Uploads.h"
 
 #include "security/Random.h"
+#include "store/DurableFile.h"
 
-#include <fstream>
-#include <stdexcept>
 
 namespace zibo::store {
 
@@ -28,9 +27,7 @@ Uploads::Uploads(std::filesystem::path root) : root_(std::move(root)) { std::fil
 std::string Uploads::save(const std::string& folder, const std::string& extension, std::string_view data) {
   std::filesystem::create_directories(root_ / folder);
   const auto relative = folder + "/" + security::randomUuidV4() + "." + extension;
-  std::ofstream out(root_ / relative, std::ios::binary | std::ios::trunc);
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  if (!out) throw std::runtime_error("could not store the upload");
+  writeFileDurably(root_ / relative, data);
   return relative;
 }
 

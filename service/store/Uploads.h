@@ -16,7 +16,8 @@ class Uploads {
  public:
   explicit Uploads(std::filesystem::path root);
 
-  // Saves under `folder` with a random name; returns the stored relative path.
+  // Saves under `folder` with a random name, durably; returns the stored relative path
+  // or throws FileWriteError.
   std::string save(const std::string& folder, const std::string& extension, std::string_view data);
   void remove(const std::string& relativePath);
   // The file for a relative path of plain segments ([A-Za-z0-9._-], not starting

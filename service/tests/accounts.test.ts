@@ -1,3 +1,4 @@
+import { readdirSync } from "node:fs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { Api, type ErrorBody, type SignedIn, type UserRecord } from "./support/api";
 import { latestMail, outboxMails } from "./support/outbox";
@@ -114,6 +115,29 @@ describe("sign-up and e-mail verification", () => {
     expect(exchanged.status).toBe(200);
     expect(exchanged.body.user.email_verified_at).not.toBeNull();
     expect((await api.call("POST", "/auth/exchange-code", { body: { code: link } })).status).toBe(422);
+  });
+
+  it("refuses a name that is not UTF-8 before anything is stored or mailed", async () => {
+    const email = freshEmail();
+    const form = new URLSearchParams({ email, password: "senha1234" }).toString();
+    const answer = await api.call("POST", "/user", {
+      rawBody: `name=%FF%FE&${form}`,
+      headers: { "Content-Type": "application/x-www-form-urlencoded" },
+    });
+    expect(answer.status).toBe(422);
+    expect(answer.body.errors?.name).toHaveLength(1);
+    expect((await api.call("POST", "/auth", { body: { email, password: "senha1234" } })).status).toBe(401);
+    expect(outboxMails(service.outboxDir).filter((m) => m.to === email)).toHaveLength(0);
+    expect(readdirSync(service.outboxDir).filter((name) => name.startsWith("."))).toEqual([]);
+
+    const { token, user } = await api.signIn(demo.member, demoPassword);
+    const rename = await api.call("PUT", `/user/${user.id}`, {
+      token,
+      rawBody: "name=%FF%FE",
+      headers: { "Content-Type": "application/x-www-form-urlencoded" },
+    });
+    expect(rename.status).toBe(422);
+    expect(rename.body.errors?.name).toHaveLength(1);
   });
 
   it("lets the address change before verification and mails the new one", async () => {

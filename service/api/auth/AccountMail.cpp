@@ -1,6 +1,7 @@
 #include "api/auth/AccountMail.h"
 
 #include "security/Random.h"
+#include "store/Transaction.h"
 
 #include <iostream>
 
@@ -15,6 +16,7 @@ bool isEnglish(const std::string& lang) { return lang.rfind("en", 0) == 0; }
 void sendVerificationMail(ServiceContext& ctx, const store::User& user, const std::string& lang) {
   const auto code = security::randomDigits(6);
   const auto linkCode = security::randomToken(32);
+  store::Transaction transaction(ctx.db);
   ctx.codes.replace(user.id, store::CodePurpose::EmailVerification, code, kCodeLifetimeSeconds);
   ctx.codes.replace(user.id, store::CodePurpose::SignInLink, linkCode, kCodeLifetimeSeconds);
   const auto link = ctx.config.clientUrl + "/email-verified?token=" + linkCode;
@@ -33,11 +35,13 @@ void sendVerificationMail(ServiceContext& ctx, const store::User& user, const st
   }
   mail.data = {{"code", code}, {"token", linkCode}, {"link", link}, {"user_id", user.id}};
   const auto file = ctx.outbox.deliver(mail);
+  transaction.commit();
   std::cerr << "[mail] verification e-mail for user " << user.id << " written to the outbox as " << file << '\n';
 }
 
 void sendPasswordResetMail(ServiceContext& ctx, const store::User& user, const std::string& lang) {
   const auto token = security::randomToken(32);
+  store::Transaction transaction(ctx.db);
   ctx.codes.replace(user.id, store::CodePurpose::PasswordReset, token, kCodeLifetimeSeconds);
   const auto link = ctx.config.clientUrl + "/reset-password?token=" + token;
 
@@ -55,6 +59,7 @@ void sendPasswordResetMail(ServiceContext& ctx, const store::User& user, const s
   }
   mail.data = {{"token", token}, {"link", link}, {"user_id", user.id}};
   const auto file = ctx.outbox.deliver(mail);
+  transaction.commit();
   std::cerr << "[mail] password reset e-mail for user " << user.id << " written to the outbox as " << file << '\n';
 }
 

@@ -5,7 +5,8 @@
 
 namespace zibo::api {
 
-// "en" for English, anything else Portuguese.
+// "en" for English, anything else Portuguese. The new codes are kept only when the
+// e-mail was written; a failure throws and leaves the earlier codes in place.
 void sendVerificationMail(ServiceContext& ctx, const store::User& user, const std::string& lang);
 void sendPasswordResetMail(ServiceContext& ctx, const store::User& user, const std::string& lang);
 

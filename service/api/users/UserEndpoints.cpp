@@ -9,6 +9,7 @@
 #include "http/Pagination.h"
 #include "security/Password.h"
 #include "security/Random.h"
+#include "store/Transaction.h"
 
 #include <algorithm>
 #include <array>
@@ -83,8 +84,11 @@ Reply signUp(ServiceContext& ctx, ApiRequest& request) {
   fresh.passwordHash = security::hashPassword(password);
   fresh.color = kUserColors[security::randomBelow(kUserColors.size())];
   fresh.language = normalizedLanguage(requestLanguage(request));
+  // The account exists only if its verification e-mail went out too.
+  store::Transaction transaction(ctx.db);
   auto user = ctx.users.create(fresh);
   sendVerificationMail(ctx, user, requestLanguage(request));
+  transaction.commit();
   return {201, {{"message", "Conta criada. Enviamos um código de verificação para o seu e-mail."},
                 {"user", userRecord(ctx, user)}}};
 }
@@ -133,9 +137,11 @@ Reply changeEmail(ServiceContext& ctx, ApiRequest& request) {
   if (email == caller.user.email) return userAnswer(ctx, caller.user.id, "E-mail mantido.");
   if (auto other = ctx.users.findByEmail(email); other && other->id != caller.user.id)
     throw ApiError::invalidField("email", "Este e-mail já está em uso.");
+  store::Transaction transaction(ctx.db);
   ctx.users.setEmail(caller.user.id, email);
   auto user = *ctx.users.findById(caller.user.id);
   sendVerificationMail(ctx, user, user.language.value_or("pt-BR"));
+  transaction.commit();
   return userAnswer(ctx, user.id, "E-mail atualizado. Enviamos um novo código.");
 }
 
@@ -170,9 +176,15 @@ Reply uploadPhoto(ServiceContext& ctx, ApiRequest& request) {
     throw ApiError::invalidField("profile_picture", "A imagem deve ter no máximo 5 MB.");
   auto extension = store::imageExtension(file->data);
   if (!extension) throw ApiError::invalidField("profile_picture", "Envie uma imagem PNG, JPEG, GIF ou WebP.");
+  // The old photo goes only once the new one is on disk and recorded.
   auto stored = ctx.uploads.save("profile-photos", *extension, file->data);
+  try {
+    ctx.users.setProfilePhoto(caller.user.id, stored);
+  } catch (...) {
+    ctx.uploads.remove(stored);
+    throw;
+  }
   ctx.uploads.remove(caller.user.profilePhotoPath);
-  ctx.users.setProfilePhoto(caller.user.id, stored);
   auto answer = userAnswer(ctx, caller.user.id, "Foto atualizada com sucesso.");
   answer.body["profile_photo_path"] = publicFileUrl(ctx.config, stored);
   return answer;

@@ -22,6 +22,8 @@ export const demo = {
 export const realtimeApp = { id: "zibo-local", key: "zibo-local-key", secret: "zibo-local-secret" } as const;
 
 export interface RunningService {
+  pid: number;
+  dataDir: string;
   apiUrl: string;
   realtimeHost: string;
   realtimePort: number;
@@ -30,15 +32,22 @@ export interface RunningService {
   stop(): Promise<void>;
 }
 
-export async function startService(extraArgs: string[] = []): Promise<RunningService> {
+export interface StartOptions {
+  /** A command the service binary and its arguments are appended to, given the data folder. */
+  wrapper?: (dataDir: string) => string[];
+}
+
+export async function startService(extraArgs: string[] = [], options: StartOptions = {}): Promise<RunningService> {
   if (!existsSync(serviceBinary)) {
     throw new Error(`zibo-service not found at ${serviceBinary}; build it or set ZIBO_SERVICE_BIN`);
   }
   const dataDir = mkdtempSync(join(tmpdir(), "zibo-service-test-"));
   const outboxDir = join(dataDir, "outbox");
+  const [command, ...prefix] = [...(options.wrapper?.(dataDir) ?? []), serviceBinary];
   const child = spawn(
-    serviceBinary,
+    command!,
     [
+      ...prefix,
       "--database", join(dataDir, "service.sqlite"),
       "--outbox", outboxDir,
       "--http-port", "0",
@@ -57,6 +66,8 @@ export async function startService(extraArgs: string[] = []): Promise<RunningSer
   const ready = await readUntilReady(child, () => stderr);
   return {
     ...ready,
+    pid: child.pid!,
+    dataDir,
     outboxDir,
     async stop() {
       await stopProcess(child);
@@ -68,7 +79,7 @@ export async function startService(extraArgs: string[] = []): Promise<RunningSer
 async function readUntilReady(
   child: ChildProcess,
   stderr: () => string,
-): Promise<Omit<RunningService, "outboxDir" | "stop">> {
+): Promise<Omit<RunningService, "pid" | "dataDir" | "outboxDir" | "stop">> {
   const lines = createInterface({ input: child.stdout! });
   let enterpriseUuid = "";
   return await new Promise((resolvePromise, reject) => {
