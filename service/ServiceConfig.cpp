@@ -26,6 +26,10 @@ const char* kUsage = R"(Usage: zibo-service [options]
   --pong-timeout SECONDS     how long a pinged client may take to answer (30)
   --max-body-bytes BYTES     largest accepted request body (10485760)
   --token-lifetime SECONDS   lifetime of bearer tokens (2592000)
+  --invitation-lifetime SECONDS
+                             lifetime of invitations to join or connect enterprises (604800)
+  --restore-period DAYS      how long a deleted enterprise can be restored (30)
+  --restore-word WORD        confirmation word a restore request must carry (RESTAURAR)
   --seed-demo                create the demo enterprise and accounts when missing, and print them
   --demo-password PASSWORD   password of the demo accounts (zibo-demo-123)
   --verbose                  log every request
@@ -65,6 +69,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       {"--pong-timeout", [&](const std::string& v) { config.pongTimeoutSeconds = parsePositiveInt(v); }},
       {"--max-body-bytes", [&](const std::string& v) { config.maxBodyBytes = std::stoull(v); }},
       {"--token-lifetime", [&](const std::string& v) { config.tokenLifetimeSeconds = parsePositiveInt(v); }},
+      {"--invitation-lifetime", [&](const std::string& v) { config.invitationLifetimeSeconds = parsePositiveInt(v); }},
+      {"--restore-period", [&](const std::string& v) { config.restorePeriodDays = parsePositiveInt(v); }},
+      {"--restore-word", [&](const std::string& v) { config.restoreWord = v; }},
       {"--demo-password", [&](const std::string& v) { config.demoPassword = v; }},
   };
 
@@ -99,6 +106,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 
   if (config.appSecret.empty() || config.appKey.empty() || config.appId.empty())
     return {std::nullopt, 2, "the realtime app id, key and secret must not be empty\n"};
+  if (config.restoreWord.empty()) return {std::nullopt, 2, "the restore word must not be empty\n"};
   if (config.demoPassword.size() < 8)
     return {std::nullopt, 2, "the demo password must have at least 8 characters\n"};
 

@@ -25,6 +25,9 @@ struct ServiceConfig {
 
   std::uint64_t maxBodyBytes = 10 * 1024 * 1024;
   std::int64_t tokenLifetimeSeconds = 30LL * 24 * 3600;
+  std::int64_t invitationLifetimeSeconds = 7LL * 24 * 3600;
+  int restorePeriodDays = 30;          // how long a deleted enterprise can be restored
+  std::string restoreWord = "RESTAURAR";  // what a restore request must carry, agreed with the client
 
   bool seedDemo = false;
   std::string demoPassword = "zibo-demo-123";

@@ -2,7 +2,12 @@
 
 #include "api/auth/AuthEndpoints.h"
 #include "api/broadcasting/BroadcastingEndpoints.h"
+#include "api/enterprises/ConnectionEndpoints.h"
 #include "api/enterprises/EnterpriseEndpoints.h"
+#include "api/enterprises/InvitationEndpoints.h"
+#include "api/enterprises/MemberEndpoints.h"
+#include "api/environments/EnvironmentEndpoints.h"
+#include "api/onboarding/OnboardingEndpoints.h"
 #include "api/updates/UpdateEndpoints.h"
 #include "api/users/UserEndpoints.h"
 #include "http/ApiError.h"
@@ -23,6 +28,11 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerAuthEndpoints(router_, ctx_);
   registerUserEndpoints(router_, ctx_);
   registerEnterpriseEndpoints(router_, ctx_);
+  registerMemberEndpoints(router_, ctx_);
+  registerInvitationEndpoints(router_, ctx_);
+  registerConnectionEndpoints(router_, ctx_);
+  registerEnvironmentEndpoints(router_, ctx_);
+  registerOnboardingEndpoints(router_, ctx_);
   registerBroadcastingEndpoints(router_, ctx_);
   registerUpdateEndpoints(router_, ctx_);
 }

@@ -15,4 +15,13 @@ CurrentUser requireUser(ServiceContext& ctx, const http::ApiRequest& request) {
   return {std::move(*user), std::move(*token)};
 }
 
+std::optional<CurrentUser> optionalUser(ServiceContext& ctx, const http::ApiRequest& request) {
+  if (!http::bearerToken(request)) return std::nullopt;
+  try {
+    return requireUser(ctx, request);
+  } catch (const http::ApiError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace zibo::api

@@ -3,6 +3,8 @@
 #include "api/ServiceContext.h"
 #include "http/Request.h"
 
+#include <optional>
+
 namespace zibo::api {
 
 struct CurrentUser {
@@ -12,5 +14,7 @@ struct CurrentUser {
 
 // 401 without a valid, unexpired token.
 CurrentUser requireUser(ServiceContext& ctx, const http::ApiRequest& request);
+// The caller when the request carries a valid token; pages open to everyone use this.
+std::optional<CurrentUser> optionalUser(ServiceContext& ctx, const http::ApiRequest& request);
 
 }  // namespace zibo::api

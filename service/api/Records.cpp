@@ -103,7 +103,7 @@ nlohmann::json userRecord(ServiceContext& ctx, const store::User& user) {
   };
 }
 
-nlohmann::json enterpriseRecord(const store::Enterprise& e) {
+nlohmann::json enterpriseRecord(const ServiceConfig& config, const store::Enterprise& e) {
   nlohmann::json links = nlohmann::json::parse(e.links, nullptr, false);
   if (links.is_discarded()) links = e.links;
   return {
@@ -111,19 +111,36 @@ nlohmann::json enterpriseRecord(const store::Enterprise& e) {
       {"uuid", e.uuid},
       {"name", e.name},
       {"description", e.description},
-      {"photo", e.photo},
-      {"profile_photo_path", e.photo},
+      {"photo", publicFileUrl(config, e.photo)},
+      {"profile_photo_path", publicFileUrl(config, e.photo)},
       {"color", e.color},
       {"color_icon_enterprise", {{"color", e.color}, {"letter", initialOf(e.name)}}},
       {"user_id", e.userId},
       {"links", links},
       {"created_at", e.createdAt},
       {"updated_at", e.updatedAt},
+      {"deleted_at", e.deletedAt ? nlohmann::json(*e.deletedAt) : nlohmann::json(nullptr)},
   };
 }
 
-nlohmann::json enterpriseOfUserRecord(const store::EnterpriseOfUser& entry, bool isDefault) {
-  auto out = enterpriseRecord(entry.enterprise);
+nlohmann::json enterpriseBadge(const ServiceConfig& config, const store::Enterprise& e) {
+  return {
+      {"id", e.id},
+      {"uuid", e.uuid},
+      {"name", e.name},
+      {"description", e.description},
+      {"photo", publicFileUrl(config, e.photo)},
+      {"color", e.color},
+  };
+}
+
+nlohmann::json memberUserRecord(const ServiceConfig& config, std::int64_t id, const std::string& name,
+                                const std::string& email, const std::string& profilePhotoPath) {
+  return {{"id", id}, {"name", name}, {"email", email}, {"profile_photo_path", publicFileUrl(config, profilePhotoPath)}};
+}
+
+nlohmann::json enterpriseOfUserRecord(const ServiceConfig& config, const store::EnterpriseOfUser& entry, bool isDefault) {
+  auto out = enterpriseRecord(config, entry.enterprise);
   out["role"] = store::roleName(entry.membership.role);
   out["default"] = isDefault;
   return out;
@@ -138,8 +155,8 @@ nlohmann::json roleRecord(store::Role role, std::int64_t enterpriseId) {
   };
 }
 
-nlohmann::json optionalEnterpriseRecord(const std::optional<store::Enterprise>& enterprise) {
-  return enterprise ? enterpriseRecord(*enterprise) : nlohmann::json(nullptr);
+nlohmann::json optionalEnterpriseRecord(const ServiceConfig& config, const std::optional<store::Enterprise>& enterprise) {
+  return enterprise ? enterpriseRecord(config, *enterprise) : nlohmann::json(nullptr);
 }
 
 }  // namespace zibo::api

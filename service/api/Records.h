@@ -17,10 +17,15 @@ std::optional<store::Enterprise> suggestedEnterprise(ServiceContext& ctx, std::i
                                                      std::int64_t lostEnterpriseId);
 
 nlohmann::json userRecord(ServiceContext& ctx, const store::User& user);
-nlohmann::json enterpriseRecord(const store::Enterprise& enterprise);
-nlohmann::json enterpriseOfUserRecord(const store::EnterpriseOfUser& entry, bool isDefault);
+nlohmann::json enterpriseRecord(const ServiceConfig& config, const store::Enterprise& enterprise);
+nlohmann::json enterpriseOfUserRecord(const ServiceConfig& config, const store::EnterpriseOfUser& entry, bool isDefault);
 nlohmann::json roleRecord(store::Role role, std::int64_t enterpriseId);
-nlohmann::json optionalEnterpriseRecord(const std::optional<store::Enterprise>& enterprise);
+nlohmann::json optionalEnterpriseRecord(const ServiceConfig& config, const std::optional<store::Enterprise>& enterprise);
+// The few fields that name an enterprise on another's screen (invitations, connections).
+nlohmann::json enterpriseBadge(const ServiceConfig& config, const store::Enterprise& enterprise);
+// A user as another member sees them: no account settings.
+nlohmann::json memberUserRecord(const ServiceConfig& config, std::int64_t id, const std::string& name,
+                                const std::string& email, const std::string& profilePhotoPath);
 
 // A stored upload path ("profile-photos/x.png") as a URL the client can load.
 std::string publicFileUrl(const ServiceConfig& config, const std::string& storedPath);

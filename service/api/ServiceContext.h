@@ -3,8 +3,12 @@
 #include "ServiceConfig.h"
 #include "realtime/Broadcaster.h"
 #include "store/CodeRepository.h"
+#include "store/ConnectionRepository.h"
 #include "store/Database.h"
 #include "store/EnterpriseRepository.h"
+#include "store/EnvironmentRepository.h"
+#include "store/InvitationRepository.h"
+#include "store/OnboardingRepository.h"
 #include "store/Outbox.h"
 #include "store/TokenRepository.h"
 #include "store/Uploads.h"
@@ -16,7 +20,8 @@ struct ServiceContext {
   ServiceContext(const ServiceConfig& cfg, store::Database& database, store::Outbox& mailOutbox,
                  store::Uploads& uploadedFiles, realtime::Broadcaster& realtimeBroadcaster)
       : config(cfg), db(database), users(database), tokens(database, cfg.tokenLifetimeSeconds), codes(database),
-        enterprises(database), outbox(mailOutbox), uploads(uploadedFiles), broadcaster(realtimeBroadcaster) {}
+        enterprises(database), invitations(database), connections(database), environments(database),
+        onboardings(database), outbox(mailOutbox), uploads(uploadedFiles), broadcaster(realtimeBroadcaster) {}
 
   const ServiceConfig& config;
   store::Database& db;
@@ -24,6 +29,10 @@ struct ServiceContext {
   store::TokenRepository tokens;
   store::CodeRepository codes;
   store::EnterpriseRepository enterprises;
+  store::InvitationRepository invitations;
+  store::ConnectionRepository connections;
+  store::EnvironmentRepository environments;
+  store::OnboardingRepository onboardings;
   store::Outbox& outbox;
   store::Uploads& uploads;
   realtime::Broadcaster& broadcaster;

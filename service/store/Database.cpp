@@ -7,7 +7,7 @@ namespace zibo::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a shipped entry, append.
-constexpr std::array<const char*, 2> kMigrations = {
+constexpr std::array<const char*, 3> kMigrations = {
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -119,6 +119,103 @@ CREATE TABLE desktop_release_assets (
   file_size INTEGER,
   created_at TEXT NOT NULL,
   UNIQUE (release_id, target)
+);
+)sql",
+    R"sql(
+-- The columns and stages of an environment, created with it (onboarding, the environments page).
+ALTER TABLE environments ADD COLUMN photo TEXT NOT NULL DEFAULT '';
+ALTER TABLE environments ADD COLUMN color TEXT NOT NULL DEFAULT '';
+ALTER TABLE environments ADD COLUMN permission TEXT NOT NULL DEFAULT 'public';
+ALTER TABLE environments ADD COLUMN user_id INTEGER REFERENCES users(id) ON DELETE SET NULL;
+CREATE INDEX environments_enterprise ON environments(enterprise_id);
+
+CREATE TABLE pipelines (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  environment_id INTEGER NOT NULL REFERENCES environments(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  color TEXT NOT NULL DEFAULT '',
+  photo TEXT NOT NULL DEFAULT '',
+  sort INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX pipelines_environment ON pipelines(environment_id, sort);
+
+CREATE INDEX enterprises_deleted ON enterprises(deleted_at);
+
+-- Invitations to join an enterprise: by e-mail (only that address may accept) or an open link.
+-- The link's token is kept only as a hash; `uuid` names the invitation in lists.
+CREATE TABLE enterprise_invitations (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  token_hash TEXT NOT NULL UNIQUE,
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  email TEXT COLLATE NOCASE,
+  role TEXT NOT NULL CHECK (role IN ('owner', 'manager', 'member')),
+  status TEXT NOT NULL DEFAULT 'pending'
+    CHECK (status IN ('pending', 'accepted', 'cancelled', 'revoked', 'expired')),
+  sender_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  accepted_by INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  expires_at INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX enterprise_invitations_enterprise ON enterprise_invitations(enterprise_id, status);
+CREATE INDEX enterprise_invitations_email ON enterprise_invitations(email, status);
+CREATE UNIQUE INDEX enterprise_invitations_one_pending
+  ON enterprise_invitations(enterprise_id, email) WHERE status = 'pending' AND email IS NOT NULL;
+
+-- Connections between two enterprises, the invitations that start them (sent to the other
+-- owner's address), and the members each side shares.
+CREATE TABLE enterprise_connection_invites (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  sender_enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  sent_by INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  email TEXT NOT NULL COLLATE NOCASE,
+  status TEXT NOT NULL DEFAULT 'pending'
+    CHECK (status IN ('pending', 'accepted', 'rejected', 'cancelled', 'expired')),
+  expires_at INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX enterprise_connection_invites_email ON enterprise_connection_invites(email, status);
+CREATE UNIQUE INDEX enterprise_connection_invites_one_pending
+  ON enterprise_connection_invites(sender_enterprise_id, email) WHERE status = 'pending';
+
+CREATE TABLE enterprise_connections (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  enterprise_a_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  enterprise_b_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  created_by INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  CHECK (enterprise_a_id < enterprise_b_id),
+  UNIQUE (enterprise_a_id, enterprise_b_id)
+);
+CREATE INDEX enterprise_connections_b ON enterprise_connections(enterprise_b_id);
+
+CREATE TABLE enterprise_connection_users (
+  connection_id INTEGER NOT NULL REFERENCES enterprise_connections(id) ON DELETE CASCADE,
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  PRIMARY KEY (connection_id, user_id)
+);
+
+-- A new account's first-run wizard: the enterprise it sets up and where each step stands.
+CREATE TABLE onboardings (
+  user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  enterprise_id INTEGER REFERENCES enterprises(id) ON DELETE SET NULL,
+  enterprise_step TEXT NOT NULL DEFAULT 'pending' CHECK (enterprise_step IN ('pending', 'completed', 'ignore')),
+  invite_step TEXT NOT NULL DEFAULT 'pending' CHECK (invite_step IN ('pending', 'completed', 'ignore')),
+  environment_step TEXT NOT NULL DEFAULT 'pending' CHECK (environment_step IN ('pending', 'completed', 'ignore')),
+  connection_invite_uuid TEXT,
+  completed_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
 );
 )sql",
 };

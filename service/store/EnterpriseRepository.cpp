@@ -9,7 +9,9 @@ namespace zibo::store {
 namespace {
 
 constexpr const char* kColumns =
-    "e.id, e.uuid, e.name, e.description, e.photo, e.color, e.links, e.user_id, e.created_at, e.updated_at";
+    "e.id, e.uuid, e.name, e.description, e.photo, e.color, e.links, e.user_id, e.created_at, e.updated_at, "
+    "e.deleted_at";
+constexpr int kColumnCount = 11;
 
 Enterprise readEnterprise(SQLite::Statement& q) {
   Enterprise e;
@@ -23,6 +25,7 @@ Enterprise readEnterprise(SQLite::Statement& q) {
   e.userId = q.getColumn(7).getInt64();
   e.createdAt = q.getColumn(8).getString();
   e.updatedAt = q.getColumn(9).getString();
+  if (!q.getColumn(10).isNull()) e.deletedAt = q.getColumn(10).getString();
   return e;
 }
 
@@ -103,7 +106,8 @@ std::vector<EnterpriseOfUser> EnterpriseRepository::enterprisesOf(std::int64_t u
   std::vector<EnterpriseOfUser> out;
   while (q.executeStep()) {
     auto e = readEnterprise(q);
-    Membership m{e.id, userId, readRole(q.getColumn(10)), q.getColumn(11).getString(), q.getColumn(12).getInt() != 0};
+    Membership m{e.id, userId, readRole(q.getColumn(kColumnCount)), q.getColumn(kColumnCount + 1).getString(),
+                  q.getColumn(kColumnCount + 2).getInt() != 0};
     out.push_back({std::move(e), std::move(m)});
   }
   return out;
@@ -157,6 +161,11 @@ void EnterpriseRepository::removeMember(std::int64_t enterpriseId, std::int64_t 
   env.bind(1, userId);
   env.bind(2, enterpriseId);
   env.exec();
+  // What this member shared with partner enterprises goes with the membership.
+  SQLite::Statement shared(db_.sql(), "DELETE FROM enterprise_connection_users WHERE enterprise_id = ? AND user_id = ?");
+  shared.bind(1, enterpriseId);
+  shared.bind(2, userId);
+  shared.exec();
   SQLite::Statement users(db_.sql(),
                           "UPDATE users SET last_enterprise_id = CASE WHEN last_enterprise_id = ?1 THEN NULL "
                           "ELSE last_enterprise_id END, current_enterprise_id = CASE WHEN current_enterprise_id = ?1 "
@@ -165,6 +174,88 @@ void EnterpriseRepository::removeMember(std::int64_t enterpriseId, std::int64_t 
   users.bind(2, userId);
   users.exec();
   transaction.commit();
+}
+
+void EnterpriseRepository::update(std::int64_t id, const EnterpriseChanges& c) {
+  SQLite::Statement q(db_.sql(),
+                      "UPDATE enterprises SET name = COALESCE(?, name), description = COALESCE(?, description), "
+                      "links = COALESCE(?, links), updated_at = ? WHERE id = ?");
+  auto bindOptional = [&q](int index, const std::optional<std::string>& value) {
+    if (value) q.bind(index, *value);
+    else q.bind(index);
+  };
+  bindOptional(1, c.name);
+  bindOptional(2, c.description);
+  bindOptional(3, c.links);
+  q.bind(4, nowTimestamp());
+  q.bind(5, id);
+  q.exec();
+}
+
+namespace {
+void setText(Database& db, const char* sql, std::int64_t id, const std::string& value) {
+  SQLite::Statement q(db.sql(), sql);
+  q.bind(1, value);
+  q.bind(2, nowTimestamp());
+  q.bind(3, id);
+  q.exec();
+}
+}  // namespace
+
+void EnterpriseRepository::setPhoto(std::int64_t id, const std::string& storedPath) {
+  setText(db_, "UPDATE enterprises SET photo = ?, updated_at = ? WHERE id = ?", id, storedPath);
+}
+
+void EnterpriseRepository::setColor(std::int64_t id, const std::string& color) {
+  setText(db_, "UPDATE enterprises SET color = ?, updated_at = ? WHERE id = ?", id, color);
+}
+
+void EnterpriseRepository::softDelete(std::int64_t id) {
+  const auto now = nowTimestamp();
+  setText(db_, "UPDATE enterprises SET deleted_at = ?, updated_at = ?2 WHERE id = ?3", id, now);
+}
+
+void EnterpriseRepository::restore(std::int64_t id) {
+  SQLite::Statement q(db_.sql(), "UPDATE enterprises SET deleted_at = NULL, updated_at = ? WHERE id = ?");
+  q.bind(1, nowTimestamp());
+  q.bind(2, id);
+  q.exec();
+}
+
+std::optional<Enterprise> EnterpriseRepository::findDeletedByUuid(const std::string& uuid, const std::string& since) {
+  SQLite::Statement q(db_.sql(), std::string("SELECT ") + kColumns +
+                                     " FROM enterprises e WHERE e.uuid = ? COLLATE NOCASE AND e.deleted_at >= ?");
+  q.bind(1, uuid);
+  q.bind(2, since);
+  if (!q.executeStep()) return std::nullopt;
+  return readEnterprise(q);
+}
+
+std::vector<Enterprise> EnterpriseRepository::deletedOwnedBy(std::int64_t userId, const std::string& since) {
+  SQLite::Statement q(db_.sql(), std::string("SELECT ") + kColumns +
+                                     " FROM enterprises e JOIN enterprise_users m ON m.enterprise_id = e.id "
+                                     "WHERE m.user_id = ? AND m.role = 'owner' AND e.deleted_at >= ? "
+                                     "ORDER BY e.deleted_at DESC, e.id");
+  q.bind(1, userId);
+  q.bind(2, since);
+  std::vector<Enterprise> out;
+  while (q.executeStep()) out.push_back(readEnterprise(q));
+  return out;
+}
+
+std::optional<Role> EnterpriseRepository::roleIncludingDeleted(std::int64_t enterpriseId, std::int64_t userId) {
+  SQLite::Statement q(db_.sql(), "SELECT role FROM enterprise_users WHERE enterprise_id = ? AND user_id = ?");
+  q.bind(1, enterpriseId);
+  q.bind(2, userId);
+  if (!q.executeStep()) return std::nullopt;
+  return readRole(q.getColumn(0));
+}
+
+std::int64_t EnterpriseRepository::ownerCount(std::int64_t enterpriseId) {
+  SQLite::Statement q(db_.sql(), "SELECT COUNT(*) FROM enterprise_users WHERE enterprise_id = ? AND role = 'owner'");
+  q.bind(1, enterpriseId);
+  q.executeStep();
+  return q.getColumn(0).getInt64();
 }
 
 void EnterpriseRepository::setIconColor(std::int64_t enterpriseId, std::int64_t userId, const std::string& color) {

@@ -20,6 +20,7 @@ struct Enterprise {
   std::int64_t userId = 0;  // the owner who created it
   std::string createdAt;
   std::string updatedAt;
+  std::optional<std::string> deletedAt;
 };
 
 enum class Role { Owner, Manager, Member };
@@ -47,6 +48,12 @@ struct MemberOfEnterprise {
   Role role = Role::Member;
 };
 
+struct EnterpriseChanges {
+  std::optional<std::string> name;
+  std::optional<std::string> description;
+  std::optional<std::string> links;
+};
+
 struct NewEnterprise {
   std::string name;
   std::string description;
@@ -62,6 +69,20 @@ class EnterpriseRepository {
   std::optional<Enterprise> findById(std::int64_t id);
   std::optional<Enterprise> findByUuid(const std::string& uuid);
   Enterprise create(const NewEnterprise& enterprise);
+  void update(std::int64_t id, const EnterpriseChanges& changes);
+  void setPhoto(std::int64_t id, const std::string& storedPath);
+  void setColor(std::int64_t id, const std::string& color);
+
+  // Deleting keeps the enterprise and its members so that it can be restored.
+  void softDelete(std::int64_t id);
+  void restore(std::int64_t id);
+  // A deleted enterprise deleted at or after `since` (a timestamp).
+  std::optional<Enterprise> findDeletedByUuid(const std::string& uuid, const std::string& since);
+  // Deleted enterprises, deleted at or after `since`, that the user owned.
+  std::vector<Enterprise> deletedOwnedBy(std::int64_t userId, const std::string& since);
+  // The role the user held, whether or not the enterprise is deleted.
+  std::optional<Role> roleIncludingDeleted(std::int64_t enterpriseId, std::int64_t userId);
+  std::int64_t ownerCount(std::int64_t enterpriseId);
 
   std::optional<Membership> membership(std::int64_t enterpriseId, std::int64_t userId);
   std::vector<EnterpriseOfUser> enterprisesOf(std::int64_t userId);

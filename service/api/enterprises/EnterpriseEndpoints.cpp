@@ -2,11 +2,16 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/enterprises/Connections.h"
+#include "api/enterprises/EnterpriseAccess.h"
+#include "api/enterprises/Invitations.h"
+#include "api/onboarding/OnboardingFacts.h"
 #include "http/ApiError.h"
-#include "http/BearerAuth.h"
 #include "http/Input.h"
+#include "http/Pagination.h"
+#include "store/Clock.h"
 
-#include <iostream>
+#include <algorithm>
 
 namespace zibo::api {
 
@@ -17,15 +22,9 @@ using verb = http::beast_http::verb;
 
 namespace {
 
-// 403 for an enterprise the caller does not belong to, with somewhere else to go.
-ApiError noAccess(ServiceContext& ctx, std::int64_t userId, std::int64_t enterpriseId) {
-  return ApiError(403, "Você não tem acesso a esta empresa.",
-                  {{"data", {{"suggested_enterprise", optionalEnterpriseRecord(suggestedEnterprise(ctx, userId, enterpriseId))}}}});
-}
-
-std::string enterpriseUserChannel(std::int64_t enterpriseId, std::int64_t userId) {
-  return "private-enterprise." + std::to_string(enterpriseId) + ".user." + std::to_string(userId);
-}
+constexpr std::size_t kMaxAvatarBytes = 2 * 1024 * 1024;
+constexpr std::size_t kMaxNameLength = 255;
+constexpr std::size_t kMaxDescriptionLength = 2000;
 
 // The answer to "where does this user work now", shared by the last-enterprise
 // question and its fallback.
@@ -35,43 +34,175 @@ nlohmann::json currentEnterpriseAnswer(ServiceContext& ctx, const store::User& u
   return {
       {"last_enterprise_uuid", record["last_enterprise_uuid"]},
       {"current_enterprise_uuid", record["current_enterprise_uuid"]},
-      {"enterprise", preferred ? enterpriseRecord(preferred->enterprise) : nlohmann::json(nullptr)},
+      {"enterprise", preferred ? enterpriseRecord(ctx.config, preferred->enterprise) : nlohmann::json(nullptr)},
       {"user", record},
       {"invite_accepted", false},
       {"invited_enterprise", nullptr},
   };
 }
 
+nlohmann::json memberRecord(ServiceContext& ctx, const MemberOf& member) {
+  auto preferred = preferredEnterprise(ctx, *ctx.users.findById(member.membership.userId));
+  return enterpriseOfUserRecord(ctx.config, {member.enterprise, member.membership},
+                                preferred && preferred->enterprise.id == member.enterprise.id);
+}
+
 Reply oneEnterprise(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
-  auto enterprise = ctx.enterprises.findByUuid(request.param("uuid"));
-  if (!enterprise) throw ApiError::notFound("Empresa não encontrada.");
-  auto membership = ctx.enterprises.membership(enterprise->id, caller.user.id);
-  if (!membership) throw noAccess(ctx, caller.user.id, enterprise->id);
-  auto preferred = preferredEnterprise(ctx, caller.user);
-  return {200, {{"enterprise", enterpriseOfUserRecord({*enterprise, *membership},
-                                                      preferred && preferred->enterprise.id == enterprise->id)}}};
+  return {200, {{"enterprise", memberRecord(ctx, requireMemberByUuid(ctx, caller.user.id, request.param("uuid")))}}};
 }
 
 nlohmann::json enterprisesOfCaller(ServiceContext& ctx, const store::User& user) {
   auto preferred = preferredEnterprise(ctx, user);
   nlohmann::json list = nlohmann::json::array();
   for (const auto& entry : ctx.enterprises.enterprisesOf(user.id))
-    list.push_back(enterpriseOfUserRecord(entry, preferred && preferred->enterprise.id == entry.enterprise.id));
+    list.push_back(enterpriseOfUserRecord(ctx.config, entry, preferred && preferred->enterprise.id == entry.enterprise.id));
   return list;
+}
+
+// Links arrive as a text or a list; they are kept as the JSON text they came as.
+std::optional<std::string> linksFrom(const nlohmann::json& body) {
+  auto it = body.find("links");
+  if (it == body.end() || it->is_null()) return std::nullopt;
+  std::string text = it->is_string() ? it->get<std::string>() : it->is_array() ? it->dump() : std::string("\x01");
+  if (text == "\x01") throw ApiError::invalidField("links", "O campo links deve ser um texto ou uma lista.");
+  if (text.size() > kMaxDescriptionLength) throw ApiError::invalidField("links", "Links longos demais.");
+  return text;
+}
+
+void requireSelfIfGiven(const ApiRequest& request, std::int64_t callerId) {
+  if (auto it = request.body.find("user_id"); it != request.body.end() && !it->is_null()) {
+    if (http::idFromJson(*it) != callerId) throw ApiError::forbidden("Uma empresa só pode ser criada ou editada por você mesmo.");
+  }
 }
 
 Reply createEnterprise(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
-  if (auto it = request.body.find("user_id"); it != request.body.end() && !it->is_null()) {
-    if (http::idFromJson(*it) != caller.user.id)
-      throw ApiError::forbidden("Uma empresa só pode ser criada para você mesmo.");
-  }
-  auto name = http::requireString(request.body, "name", 255);
-  auto description = http::optionalString(request.body, "description", 2000).value_or("");
+  requireSelfIfGiven(request, caller.user.id);
+  auto name = requireName(request.body, "name", kMaxNameLength);
+  auto description = http::optionalString(request.body, "description", kMaxDescriptionLength).value_or("");
+  auto links = linksFrom(request.body);
   auto enterprise = ctx.enterprises.create({name, description, "roxo", caller.user.id});
+  if (links) ctx.enterprises.update(enterprise.id, {std::nullopt, std::nullopt, links});
   ctx.users.setCurrentEnterprise(caller.user.id, enterprise.id);
-  return {201, {{"message", "Empresa criada com sucesso."}, {"enterprise", enterpriseRecord(enterprise)}}};
+  auto member = requireMember(ctx, caller.user.id, enterprise.id);
+  return {201, {{"message", "Empresa criada com sucesso."}, {"enterprise", memberRecord(ctx, member)}}};
+}
+
+Reply updateEnterprise(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  requireSelfIfGiven(request, caller.user.id);
+  auto owner = requireOwner(ctx, caller.user.id, request.idParam("id"));
+  store::EnterpriseChanges changes;
+  if (request.body.contains("name") && !request.body["name"].is_null())
+    changes.name = requireName(request.body, "name", kMaxNameLength);
+  changes.description = http::optionalString(request.body, "description", kMaxDescriptionLength);
+  changes.links = linksFrom(request.body);
+  ctx.enterprises.update(owner.enterprise.id, changes);
+  auto updated = requireMember(ctx, caller.user.id, owner.enterprise.id);
+  return {200, {{"message", "Empresa atualizada com sucesso."}, {"enterprise", memberRecord(ctx, updated)}}};
+}
+
+Reply deleteEnterprise(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto owner = requireOwner(ctx, caller.user.id, request.idParam("id"));
+  const auto members = ctx.enterprises.members(owner.enterprise.id);
+  ctx.enterprises.softDelete(owner.enterprise.id);
+  // Every open window of the enterprise leaves it, with another enterprise to go to.
+  for (const auto& member : members) announceRemoval(ctx, owner.enterprise.id, member.userId);
+  return {200, {{"message", "Empresa deletada."}, {"restorable_days", ctx.config.restorePeriodDays}}};
+}
+
+std::string restoreCutoff(const ServiceConfig& config) {
+  return store::formatTimestamp(store::nowEpochSeconds() - std::int64_t{config.restorePeriodDays} * 24 * 3600);
+}
+
+// A deleted enterprise, still restorable, that the caller owned.
+store::Enterprise restorableOf(ServiceContext& ctx, std::int64_t callerId, const std::string& uuid) {
+  auto enterprise = ctx.enterprises.findDeletedByUuid(uuid, restoreCutoff(ctx.config));
+  if (!enterprise) throw ApiError::notFound("Empresa não encontrada ou fora do prazo de restauração.");
+  auto role = ctx.enterprises.roleIncludingDeleted(enterprise->id, callerId);
+  if (enterprise->userId != callerId && role != store::Role::Owner)
+    throw ApiError::forbidden("Apenas proprietários podem restaurar a empresa.");
+  return *enterprise;
+}
+
+Reply restorePreview(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto it = request.query.find("uuid");
+  if (it == request.query.end() || it->second.empty()) throw ApiError::invalidField("uuid", "Informe a empresa.");
+  auto enterprise = restorableOf(ctx, caller.user.id, it->second);
+  nlohmann::json environments = nlohmann::json::array();
+  for (const auto& environment : ctx.environments.ofEnterprise(enterprise.id)) {
+    nlohmann::json pipelines = nlohmann::json::array();
+    for (const auto& pipeline : ctx.environments.pipelinesOf(environment.id))
+      pipelines.push_back({{"name", pipeline.name}, {"cards", 0}});
+    environments.push_back({{"name", environment.name}, {"pipelines", pipelines}});
+  }
+  return {200, {{"data",
+                 {{"enterprise",
+                   {{"uuid", enterprise.uuid},
+                    {"name", enterprise.name},
+                    {"photo", publicFileUrl(ctx.config, enterprise.photo)},
+                    {"color", enterprise.color},
+                    {"created_at", enterprise.createdAt},
+                    {"deleted_at", enterprise.deletedAt.value_or("")}}},
+                  {"environment_list", environments}}}}};
+}
+
+Reply restoreEnterprise(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto enterprise = restorableOf(ctx, caller.user.id, request.param("uuid"));
+  if (http::optionalString(request.body, "token", 64).value_or("") != ctx.config.restoreWord)
+    throw ApiError::invalidField("token", "Confirmação de restauração inválida.");
+  ctx.enterprises.restore(enterprise.id);
+  ctx.users.setCurrentEnterprise(caller.user.id, enterprise.id);
+  return {200, {{"message", "Empresa restaurada."}, {"enterprise", memberRecord(ctx, requireMember(ctx, caller.user.id, enterprise.id))}}};
+}
+
+Reply uploadAvatar(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto owner = requireOwner(ctx, caller.user.id, requireMemberByUuid(ctx, caller.user.id, request.param("uuid")).enterprise.id);
+  const auto* file = request.file("photo");
+  if (!file) throw ApiError::invalidField("photo", "Envie uma imagem no campo photo.");
+  if (file->data.size() > kMaxAvatarBytes) throw ApiError::invalidField("photo", "A imagem deve ter no máximo 2 MB.");
+  auto extension = store::imageExtension(file->data);
+  if (!extension) throw ApiError::invalidField("photo", "Envie uma imagem PNG, JPEG, GIF ou WebP.");
+  // The old image goes only once the new one is on disk and recorded.
+  auto stored = ctx.uploads.save("enterprise-photos", *extension, file->data);
+  try {
+    ctx.enterprises.setPhoto(owner.enterprise.id, stored);
+  } catch (...) {
+    ctx.uploads.remove(stored);
+    throw;
+  }
+  ctx.uploads.remove(owner.enterprise.photo);
+  auto record = memberRecord(ctx, requireMember(ctx, caller.user.id, owner.enterprise.id));
+  return {200, {{"message", "Imagem atualizada."},
+                {"enterprise", record},
+                {"photo", record["photo"]},
+                {"profile_photo_path", record["profile_photo_path"]}}};
+}
+
+Reply removeAvatar(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto owner = requireOwner(ctx, caller.user.id, requireMemberByUuid(ctx, caller.user.id, request.param("uuid")).enterprise.id);
+  ctx.enterprises.setPhoto(owner.enterprise.id, "");
+  ctx.uploads.remove(owner.enterprise.photo);
+  auto record = memberRecord(ctx, requireMember(ctx, caller.user.id, owner.enterprise.id));
+  return {200, {{"message", "Imagem removida."}, {"enterprise", record}, {"photo", ""}, {"profile_photo_path", ""}}};
+}
+
+Reply changeColor(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto owner = requireOwner(ctx, caller.user.id, requireMemberByUuid(ctx, caller.user.id, request.param("uuid")).enterprise.id);
+  auto color = http::requireString(request.body, "color", 32);
+  const bool plain = std::all_of(color.begin(), color.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#' || c == '-';
+  });
+  if (!plain) throw ApiError::invalidField("color", "Cor inválida.");
+  ctx.enterprises.setColor(owner.enterprise.id, color);
+  return {200, {{"message", "Cor atualizada."}, {"enterprise", memberRecord(ctx, requireMember(ctx, caller.user.id, owner.enterprise.id))}}};
 }
 
 Reply enterprisesOfUser(ServiceContext& ctx, ApiRequest& request) {
@@ -83,6 +214,44 @@ Reply enterprisesOfUser(ServiceContext& ctx, ApiRequest& request) {
   return {200, {{"enterprises", enterprisesOfCaller(ctx, caller.user)}}};
 }
 
+// The enterprises page: active enterprises (a page at a time), the one being set up, those
+// that can still be restored, and the invitations waiting for the user.
+Reply overview(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  const auto settingUp = enterpriseBeingSetUp(ctx, caller.user.id);
+  auto preferred = preferredEnterprise(ctx, caller.user);
+  nlohmann::json active = nlohmann::json::array();
+  nlohmann::json pending = nlohmann::json::array();
+  for (const auto& entry : ctx.enterprises.enterprisesOf(caller.user.id)) {
+    auto record = enterpriseOfUserRecord(ctx.config, entry, preferred && preferred->enterprise.id == entry.enterprise.id);
+    (entry.enterprise.id == settingUp ? pending : active).push_back(std::move(record));
+  }
+  const auto page = http::pageRequestFrom(request.query, 24, 100);
+  const auto total = static_cast<std::int64_t>(active.size());
+  nlohmann::json slice = nlohmann::json::array();
+  for (auto i = page.offset(); i < std::min(total, page.offset() + page.perPage); ++i) slice.push_back(active[i]);
+
+  nlohmann::json restorable = nlohmann::json::array();
+  for (const auto& enterprise : ctx.enterprises.deletedOwnedBy(caller.user.id, restoreCutoff(ctx.config))) {
+    auto record = enterpriseRecord(ctx.config, enterprise);
+    record["role"] = "owner";
+    restorable.push_back(std::move(record));
+  }
+  nlohmann::json invites = nlohmann::json::array();
+  for (const auto& [invitation, enterprise] : pendingInvitationsOf(ctx, caller.user))
+    invites.push_back(invitationNotice(ctx, invitation, enterprise));
+  nlohmann::json connectionInvites = nlohmann::json::array();
+  for (const auto& invite : connectionInvitesFor(ctx, caller.user))
+    connectionInvites.push_back(connectionInviteRecord(ctx, invite, &caller.user));
+
+  return {200, {{"data",
+                 {{"enterprises", http::pageBody(slice, page, total)},
+                  {"enterprises_pending", pending},
+                  {"enterprises_to_restore", restorable},
+                  {"pending_invites", invites},
+                  {"connection_invites", connectionInvites}}}}};
+}
+
 Reply accessOfUser(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   if (request.idParam("user_id") != caller.user.id) throw ApiError::forbidden("Você só pode listar as suas empresas.");
@@ -91,7 +260,7 @@ Reply accessOfUser(ServiceContext& ctx, ApiRequest& request) {
     pivots.push_back({{"enterprise_id", entry.enterprise.id},
                       {"user_id", caller.user.id},
                       {"role", store::roleName(entry.membership.role)},
-                      {"enterprise", enterpriseRecord(entry.enterprise)}});
+                      {"enterprise", enterpriseRecord(ctx.config, entry.enterprise)}});
   }
   return {200, {{"enterprise_pivot", pivots}}};
 }
@@ -117,7 +286,7 @@ Reply lastEnterprise(ServiceContext& ctx, ApiRequest& request) {
     if (!enterprise || !ctx.enterprises.membership(enterprise->id, caller.user.id))
       throw ApiError::notFound("Empresa não encontrada.");
     auto answer = currentEnterpriseAnswer(ctx, caller.user);
-    answer["enterprise"] = enterpriseRecord(*enterprise);
+    answer["enterprise"] = enterpriseRecord(ctx.config, *enterprise);
     return {200, answer};
   }
   return {200, currentEnterpriseAnswer(ctx, caller.user)};
@@ -130,111 +299,9 @@ Reply verifyCurrents(ServiceContext& ctx, ApiRequest& request) {
 
 Reply switchEnterprise(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
-  auto enterpriseId = http::requireId(request.body, "enterprise_id");
-  auto enterprise = ctx.enterprises.findById(enterpriseId);
-  if (!enterprise) throw ApiError::notFound("Empresa não encontrada.");
-  if (!ctx.enterprises.membership(enterpriseId, caller.user.id)) throw noAccess(ctx, caller.user.id, enterpriseId);
-  ctx.users.setCurrentEnterprise(caller.user.id, enterpriseId);
-  return {200, {{"message", "Empresa alterada."}, {"enterprise", enterpriseRecord(*enterprise)}}};
-}
-
-// The enterprise a call acts on, as member: an existing one (404 otherwise) that the
-// caller belongs to (403 otherwise).
-std::pair<store::Enterprise, store::Membership> enterpriseOfCaller(ServiceContext& ctx, std::int64_t callerId,
-                                                                   std::int64_t enterpriseId) {
-  auto enterprise = ctx.enterprises.findById(enterpriseId);
-  if (!enterprise) throw ApiError::notFound("Empresa não encontrada.");
-  auto membership = ctx.enterprises.membership(enterpriseId, callerId);
-  if (!membership) throw noAccess(ctx, callerId, enterpriseId);
-  return {*enterprise, *membership};
-}
-
-bool isOwner(const store::Enterprise& enterprise, const store::Membership& membership) {
-  return membership.role == store::Role::Owner || enterprise.userId == membership.userId;
-}
-
-Reply members(ServiceContext& ctx, ApiRequest& request) {
-  auto caller = requireUser(ctx, request);
-  auto [enterprise, membership] = enterpriseOfCaller(ctx, caller.user.id, request.idParam("enterprise_id"));
-  nlohmann::json users = nlohmann::json::array();
-  for (const auto& member : ctx.enterprises.members(enterprise.id)) {
-    const auto role = store::roleName(member.role);
-    users.push_back({{"user_id", member.userId},
-                     {"role", role},
-                     {"user",
-                      {{"id", member.userId},
-                       {"name", member.name},
-                       {"email", member.email},
-                       {"profile_photo_path", publicFileUrl(ctx.config, member.profilePhotoPath)},
-                       {"role", role}}}});
-  }
-  return {200, {{"users", users}}};
-}
-
-Reply changeRole(ServiceContext& ctx, ApiRequest& request) {
-  auto caller = requireUser(ctx, request);
-  const auto targetId = request.idParam("user_id");
-  auto [enterprise, membership] = enterpriseOfCaller(ctx, caller.user.id, http::requireId(request.body, "enterprise_id"));
-  if (!isOwner(enterprise, membership)) throw ApiError::forbidden("Apenas proprietários podem alterar papéis.");
-  auto role = store::roleFromName(http::requireString(request.body, "role", 16));
-  if (!role) throw ApiError::invalidField("role", "O papel deve ser owner, manager ou member.");
-  if (!ctx.enterprises.membership(enterprise.id, targetId)) throw ApiError::notFound("Membro não encontrado.");
-  if (targetId == enterprise.userId && *role != store::Role::Owner)
-    throw ApiError::forbidden("O proprietário da empresa não pode deixar de ser proprietário.");
-
-  ctx.enterprises.setRole(enterprise.id, targetId, *role);
-  ctx.broadcaster.publish({enterpriseUserChannel(enterprise.id, targetId)}, "enterprise.role.updated",
-                          {{"enterprise_id", enterprise.id},
-                           {"user_id", targetId},
-                           {"role", roleRecord(*role, enterprise.id)},
-                           {"removed", false},
-                           {"is_deleted", false}});
-  return {200, {{"message", "Papel atualizado com sucesso."}, {"role", roleRecord(*role, enterprise.id)}}};
-}
-
-// The enterprise of a member removal: `enterprise_id` in the query, else the
-// X-Enterprise-Id scope.
-std::int64_t removalEnterpriseId(ServiceContext& ctx, const ApiRequest& request) {
-  if (auto it = request.query.find("enterprise_id"); it != request.query.end()) {
-    if (auto id = http::parsePositiveId(it->second)) return *id;
-    throw ApiError::invalidField("enterprise_id", "O campo enterprise_id é inválido.");
-  }
-  if (auto id = http::idFromJson(request.body.value("enterprise_id", nlohmann::json()))) return *id;
-  if (auto scope = http::tenantScope(request); scope.enterpriseUuid) {
-    auto enterprise = ctx.enterprises.findByUuid(*scope.enterpriseUuid);
-    if (!enterprise) throw ApiError::notFound("Empresa não encontrada.");
-    return enterprise->id;
-  }
-  throw ApiError::invalidField("enterprise_id", "Informe a empresa.");
-}
-
-Reply removeMember(ServiceContext& ctx, ApiRequest& request) {
-  auto caller = requireUser(ctx, request);
-  const auto targetId = request.idParam("user_id");
-  auto [enterprise, membership] = enterpriseOfCaller(ctx, caller.user.id, removalEnterpriseId(ctx, request));
-  auto target = ctx.enterprises.membership(enterprise.id, targetId);
-  if (!target) throw ApiError::notFound("Membro não encontrado.");
-  if (targetId == enterprise.userId) throw ApiError::forbidden("O proprietário não pode ser removido da empresa.");
-  if (targetId != caller.user.id) {
-    if (membership.role == store::Role::Member) throw ApiError::forbidden("Você não pode remover membros.");
-    if (target->role == store::Role::Owner && !isOwner(enterprise, membership))
-      throw ApiError::forbidden("Apenas proprietários podem remover outro proprietário.");
-  }
-
-  ctx.enterprises.removeMember(enterprise.id, targetId);
-  const auto suggestion = suggestedEnterprise(ctx, targetId, enterprise.id);
-  ctx.broadcaster.publish({enterpriseUserChannel(enterprise.id, targetId)}, "enterprise.role.updated",
-                          {{"enterprise_id", enterprise.id},
-                           {"user_id", targetId},
-                           {"role", nullptr},
-                           {"removed", true},
-                           {"is_deleted", true},
-                           {"suggested_enterprise", optionalEnterpriseRecord(suggestion)}});
-  // After the notice, the former member hears nothing more from this enterprise.
-  const auto id = std::to_string(enterprise.id);
-  ctx.broadcaster.evictUser(targetId, "private-enterprise." + id);
-  ctx.broadcaster.evictUser(targetId, "presence-enterprise." + id);
-  return {200, {{"message", targetId == caller.user.id ? "Você saiu da empresa." : "Membro removido com sucesso."}}};
+  auto member = requireMember(ctx, caller.user.id, http::requireId(request.body, "enterprise_id"));
+  ctx.users.setCurrentEnterprise(caller.user.id, member.enterprise.id);
+  return {200, {{"message", "Empresa alterada."}, {"enterprise", enterpriseRecord(ctx.config, member.enterprise)}}};
 }
 
 }  // namespace
@@ -244,16 +311,22 @@ void registerEnterpriseEndpoints(http::Router& router, ServiceContext& ctx) {
     return [&ctx, endpoint](ApiRequest& r) { return endpoint(ctx, r); };
   };
   router.add(verb::post, "/enterprise", bind(createEnterprise));
+  // Fixed paths first: "/enterprise/{id}" would otherwise take them.
   router.add(verb::get, "/enterprise/user", bind(enterprisesOfUser));
+  router.add(verb::get, "/enterprise/restore-preview-info", bind(restorePreview));
+  router.add(verb::put, "/enterprise/{id}", bind(updateEnterprise));
+  router.add(verb::delete_, "/enterprise/{id}", bind(deleteEnterprise));
   router.add(verb::get, "/enterprise/{uuid}/uuid", bind(oneEnterprise));
+  router.add(verb::post, "/enterprise/{uuid}/restore-confirmed", bind(restoreEnterprise));
+  router.add(verb::post, "/enterprise/add-image/{uuid}", bind(uploadAvatar));
+  router.add(verb::delete_, "/enterprise/remove-image/{uuid}", bind(removeAvatar));
+  router.add(verb::post, "/enterprise/change-color/{uuid}", bind(changeColor));
+  router.add(verb::get, "/users/all-enterprises", bind(overview));
   router.add(verb::get, "/user/access/enterprise/{user_id}", bind(accessOfUser));
   router.add(verb::post, "/users/last-enterprise", bind(recordLastEnterprise));
   router.add(verb::get, "/users/last-enterprise", bind(lastEnterprise));
   router.add(verb::get, "/users/verify-currents", bind(verifyCurrents));
   router.add(verb::post, "/users/switch-enterprise", bind(switchEnterprise));
-  router.add(verb::get, "/enterprise/all-users/{enterprise_id}", bind(members));
-  router.add(verb::post, "/enterprise/role/{user_id}", bind(changeRole));
-  router.add(verb::delete_, "/enterprise/members-enterprise/{user_id}", bind(removeMember));
 }
 
 }  // namespace zibo::api

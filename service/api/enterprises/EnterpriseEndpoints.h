@@ -1,6 +1,7 @@
 #pragma once
-// Enterprises as the session sees them: creating one, one enterprise, the user's
-// list, the last and current enterprise, switching, and the members with their roles.
+// Enterprises as the session and the enterprises page see them: creating, editing, deleting
+// and restoring one, its avatar, the user's lists and overview, the last and current
+// enterprise, and switching.
 #include "api/ServiceContext.h"
 #include "http/Router.h"
 

@@ -4,6 +4,7 @@
 #include "api/Records.h"
 #include "api/auth/AccountMail.h"
 #include "api/auth/PasswordRules.h"
+#include "api/enterprises/Invitations.h"
 #include "http/ApiError.h"
 #include "http/Input.h"
 #include "http/Pagination.h"
@@ -87,7 +88,9 @@ Reply signUp(ServiceContext& ctx, ApiRequest& request) {
   // The account exists only if its verification e-mail went out too.
   store::Transaction transaction(ctx.db);
   auto user = ctx.users.create(fresh);
-  sendVerificationMail(ctx, user, requestLanguage(request));
+  honourSignUpInvitations(ctx, user, request.body);
+  user = *ctx.users.findById(user.id);
+  if (!user.emailVerifiedAt) sendVerificationMail(ctx, user, requestLanguage(request));
   transaction.commit();
   return {201, {{"message", "Conta criada. Enviamos um código de verificação para o seu e-mail."},
                 {"user", userRecord(ctx, user)}}};
