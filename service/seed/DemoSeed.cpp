@@ -1,6 +1,7 @@
 #include "seed/DemoSeed.h"
 
 #include "security/Password.h"
+#include "store/Transaction.h"
 
 #include <iomanip>
 #include <sstream>
@@ -23,6 +24,41 @@ constexpr Person kPeople[] = {
 };
 constexpr const char* kEnterpriseName = "Zibo Demo";
 
+// A second enterprise, connected to the first, that has invited Carla to join it.
+constexpr Person kPartnerOwner = {store::Role::Owner, "Diego Parceiro", "parceiro@zibo.test", "laranja"};
+constexpr const char* kPartnerName = "Parceira Demo";
+
+store::User ensureUser(api::ServiceContext& ctx, const Person& person, const std::string& password, std::string& hash,
+                       bool& created) {
+  if (auto user = ctx.users.findByEmail(person.email)) return *user;
+  if (hash.empty()) hash = security::hashPassword(password);
+  created = true;
+  return ctx.users.create({person.name, person.email, hash, person.color, "pt-BR", true});
+}
+
+std::optional<store::Enterprise> ownedEnterprise(api::ServiceContext& ctx, const store::User& owner, const char* name) {
+  for (const auto& entry : ctx.enterprises.enterprisesOf(owner.id))
+    if (entry.enterprise.name == name && entry.enterprise.userId == owner.id) return entry.enterprise;
+  return std::nullopt;
+}
+
+// The partner enterprise, its connection with the demo enterprise (Bruno shared), and a
+// pending invitation for Carla.
+void ensurePartner(api::ServiceContext& ctx, const store::Enterprise& demo, const std::vector<store::User>& team,
+                   const std::string& password, std::string& hash, DemoData& data) {
+  auto partnerOwner = ensureUser(ctx, kPartnerOwner, password, hash, data.created);
+  data.accounts.push_back({store::roleName(kPartnerOwner.role), kPartnerOwner.name, kPartnerOwner.email});
+  if (ownedEnterprise(ctx, partnerOwner, kPartnerName)) return;
+  store::Transaction transaction(ctx.db);
+  auto partner = ctx.enterprises.create({kPartnerName, "Empresa parceira de demonstração", "laranja", partnerOwner.id});
+  auto connection = ctx.connections.connect(demo.id, partner.id, demo.userId);
+  ctx.connections.share(connection.id, demo.id, team[1].id);
+  ctx.invitations.create({partner.id, team[2].email, store::Role::Member, partnerOwner.id,
+                          ctx.config.invitationLifetimeSeconds});
+  transaction.commit();
+  data.created = true;
+}
+
 }  // namespace
 
 DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password) {
@@ -32,21 +68,12 @@ DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password) {
   std::string hash;
   std::vector<store::User> users;
   for (const auto& person : kPeople) {
-    auto user = ctx.users.findByEmail(person.email);
-    if (!user) {
-      if (hash.empty()) hash = security::hashPassword(password);
-      store::NewUser fresh{person.name, person.email, hash, person.color, "pt-BR", true};
-      user = ctx.users.create(fresh);
-      data.created = true;
-    }
-    users.push_back(*user);
+    users.push_back(ensureUser(ctx, person, password, hash, data.created));
     data.accounts.push_back({store::roleName(person.role), person.name, person.email});
   }
 
   const auto& owner = users.front();
-  std::optional<store::Enterprise> enterprise;
-  for (const auto& entry : ctx.enterprises.enterprisesOf(owner.id))
-    if (entry.enterprise.name == kEnterpriseName && entry.enterprise.userId == owner.id) enterprise = entry.enterprise;
+  auto enterprise = ownedEnterprise(ctx, owner, kEnterpriseName);
   if (!enterprise) {
     enterprise = ctx.enterprises.create({kEnterpriseName, "Empresa de demonstração", "roxo", owner.id});
     for (std::size_t i = 1; i < users.size(); ++i)
@@ -54,6 +81,7 @@ DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password) {
     data.created = true;
   }
   data.enterpriseUuid = enterprise->uuid;
+  ensurePartner(ctx, *enterprise, users, password, hash, data);
   return data;
 }
 
@@ -64,6 +92,8 @@ std::string describeDemoData(const DemoData& data, const std::string& password) 
   for (const auto& account : data.accounts)
     out << "  " << std::left << std::setw(8) << account.role << ' ' << std::setw(14) << account.name << ' '
         << account.email << '\n';
+  out << "Carla has an invitation from \"" << kPartnerName << "\" waiting on the enterprises page; \"" << kPartnerName
+      << "\" is connected to \"" << data.enterpriseName << "\".\n";
   if (!data.created) out << "(already present in this database; their passwords were not changed)\n";
   return out.str();
 }

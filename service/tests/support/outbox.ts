@@ -5,11 +5,11 @@ import { join } from "node:path";
 export interface OutboxMail {
   id: number;
   file: string;
-  kind: "email_verification" | "password_reset";
+  kind: "email_verification" | "password_reset" | "enterprise_invitation" | "connection_invitation";
   to: string;
   subject: string;
   text: string;
-  data: { code?: string; token?: string; link?: string };
+  data: { code?: string; token?: string; link?: string; invitation_uuid?: string; connection_invite_uuid?: string };
 }
 
 export function outboxMails(outboxDir: string): OutboxMail[] {
