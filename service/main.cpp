@@ -2,6 +2,7 @@
 // server and all database access.
 #include "ServiceConfig.h"
 #include "api/ApiService.h"
+#include "api/broadcasting/ChannelRights.h"
 #include "api/updates/PublishRelease.h"
 #include "http/HttpSession.h"
 #include "http/Listener.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
 
     const auto address = asio::ip::make_address(config.host);
     api::ServiceContext ctx(config, db, outbox, uploads, hub);
+    hub.setChannelRights(
+        [&ctx](std::int64_t userId, const std::string& channel) { return api::mayJoinChannel(ctx, userId, channel); });
     api::ApiService api(ctx);
     auto httpListener = std::make_shared<http::Listener>(
         ioc, asio::ip::tcp::endpoint(address, config.httpPort), [&](asio::ip::tcp::socket socket) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the API needs of the realtime server: publish an event to channels, and
-// take a user's sockets off channels they may no longer hear.
+// What the API needs of the realtime server: publish an event to channels, and keep
+// private and presence subscriptions tied to the rights that allowed them.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -15,11 +15,13 @@ class Broadcaster {
   virtual ~Broadcaster() = default;
   virtual void publish(const std::vector<std::string>& channels, std::string_view event,
                        const nlohmann::json& data, std::string_view exceptSocketId = {}) = 0;
-  // Remembers which user a socket was authorised for.
-  virtual void noteSocketUser(std::string_view socketId, std::int64_t userId) = 0;
-  // Unsubscribes the user's sockets from the channel `family` and every channel
-  // under it ("private-enterprise.3" covers "private-enterprise.3.user.7").
-  virtual void evictUser(std::int64_t userId, std::string_view family) = 0;
+  // /broadcasting/auth signed `channel` for the socket on behalf of the user: a subscription
+  // with that signature is accepted only while the user may still join the channel.
+  virtual void grantChannel(std::string_view socketId, const std::string& channel, std::int64_t userId) = 0;
+  // To be called after any change that may end a user's right to channels (removal from an
+  // enterprise, a role change, environment access taken away): every socket of that user
+  // leaves the channels it may no longer join.
+  virtual void recheckAccess(std::int64_t userId) = 0;
 };
 
 }  // namespace zibo::realtime

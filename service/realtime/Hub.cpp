@@ -1,13 +1,17 @@
 #include "realtime/Hub.h"
 
+#include <iostream>
+
 namespace zibo::realtime {
 
 namespace {
 
+// A socket that asks for more signatures than this without using them loses the unused ones.
+constexpr std::size_t kMaxGrantsPerConnection = 2000;
+
 std::string userKey(const nlohmann::json& userId) {
   return userId.is_string() ? userId.get<std::string>() : userId.dump();
 }
-
 
 }  // namespace
 
@@ -74,6 +78,7 @@ void Hub::leave(Connection& connection, std::string channelName) {
   auto subscription = connection.channels.find(channelName);
   const auto key = subscription->second;
   connection.channels.erase(subscription);
+  connection.grants.erase(channelName);
 
   auto channelIt = channels_.find(channelName);
   if (channelIt == channels_.end()) return;
@@ -127,21 +132,46 @@ void Hub::publish(const std::vector<std::string>& channels, std::string_view eve
   for (const auto& channel : channels) publishText(channel, event, text, exceptSocketId);
 }
 
-void Hub::noteSocketUser(std::string_view socketId, std::int64_t userId) {
+void Hub::grantChannel(std::string_view socketId, const std::string& channel, std::int64_t userId) {
   auto it = connections_.find(std::string(socketId));
-  if (it != connections_.end()) it->second.authorisedUsers.insert(userId);
+  if (it == connections_.end()) return;
+  auto& grants = it->second.grants;
+  // Signatures asked for and never used are forgotten first, so a socket's grants stay
+  // bounded by what it is subscribed to.
+  if (grants.size() >= kMaxGrantsPerConnection) std::erase_if(grants, [&](const auto& grant) {
+      return !it->second.channels.contains(grant.first);
+    });
+  if (grants.size() < kMaxGrantsPerConnection || grants.contains(channel)) grants[channel] = userId;
 }
 
-void Hub::evictUser(std::int64_t userId, std::string_view family) {
+bool Hub::mayJoin(std::int64_t userId, const std::string& channel) const {
+  if (!rights_) return false;
+  try {
+    return rights_(userId, channel);
+  } catch (const std::exception& e) {
+    std::cerr << "[realtime] could not check the right of user " << userId << " to " << channel << ": " << e.what()
+              << '\n';
+    return false;
+  }
+}
+
+std::optional<std::int64_t> Hub::admittedUser(const Subscriber& subscriber, const std::string& channel) {
+  auto connection = connections_.find(subscriber.socketId());
+  if (connection == connections_.end()) return std::nullopt;
+  auto grant = connection->second.grants.find(channel);
+  if (grant == connection->second.grants.end()) return std::nullopt;
+  const auto userId = grant->second;
+  if (!mayJoin(userId, channel)) return std::nullopt;
+  return userId;
+}
+
+void Hub::recheckAccess(std::int64_t userId) {
   for (auto& [socketId, connection] : connections_) {
-    if (!connection.authorisedUsers.contains(userId)) continue;
-    std::vector<std::string> doomed;
-    for (const auto& [name, key] : connection.channels) {
-      std::string_view n = name;
-      if (n == family || (n.starts_with(family) && n.size() > family.size() && n[family.size()] == '.'))
-        doomed.push_back(name);
-    }
-    for (const auto& name : doomed) leave(connection, name);
+    std::vector<std::string> lost;
+    for (const auto& [channel, grantee] : connection.grants)
+      if (grantee == userId && connection.channels.contains(channel) && !mayJoin(userId, channel))
+        lost.push_back(channel);
+    for (const auto& channel : lost) leave(connection, channel);
   }
 }
 

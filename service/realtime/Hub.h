@@ -1,14 +1,15 @@
 #pragma once
 // The registry of connected sockets and channels: subscriptions, presence member
-// lists, and fan-out of events. Runs on the single event-loop thread.
+// lists, the channel signatures handed out per socket, and fan-out of events. Runs on
+// the single event-loop thread.
 #include "realtime/Broadcaster.h"
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,8 +29,15 @@ struct PresenceMember {
   nlohmann::json userInfo;
 };
 
+// Whether a user may be on a channel now; the service's rules, asked at every private and
+// presence subscription and again when rights change.
+using ChannelRights = std::function<bool(std::int64_t userId, const std::string& channel)>;
+
 class Hub : public Broadcaster {
  public:
+  // Without rights, no private or presence subscription is admitted.
+  void setChannelRights(ChannelRights rights) { rights_ = std::move(rights); }
+
   void connect(Subscriber& subscriber);
   void disconnect(Subscriber& subscriber);
 
@@ -50,8 +58,11 @@ class Hub : public Broadcaster {
 
   void publish(const std::vector<std::string>& channels, std::string_view event, const nlohmann::json& data,
                std::string_view exceptSocketId = {}) override;
-  void noteSocketUser(std::string_view socketId, std::int64_t userId) override;
-  void evictUser(std::int64_t userId, std::string_view family) override;
+  void grantChannel(std::string_view socketId, const std::string& channel, std::int64_t userId) override;
+  void recheckAccess(std::int64_t userId) override;
+  // The user a private or presence channel was signed for on this socket, when that
+  // user may still join it.
+  std::optional<std::int64_t> admittedUser(const Subscriber& subscriber, const std::string& channel);
 
   std::size_t connectionCount() const { return connections_.size(); }
   std::size_t subscriberCount(const std::string& channel) const;
@@ -68,13 +79,15 @@ class Hub : public Broadcaster {
   struct Connection {
     Subscriber* subscriber = nullptr;
     std::map<std::string, std::optional<std::string>> channels;  // name -> presence user key
-    std::set<std::int64_t> authorisedUsers;
+    std::map<std::string, std::int64_t> grants;                   // signed channel -> user
   };
 
   void deliver(const std::string& channel, const std::shared_ptr<const std::string>& frame,
                std::string_view exceptSocketId);
   void leave(Connection& connection, std::string channel);
+  bool mayJoin(std::int64_t userId, const std::string& channel) const;
 
+  ChannelRights rights_;
   std::unordered_map<std::string, Connection> connections_;
   std::unordered_map<std::string, Channel> channels_;
 };

@@ -138,6 +138,9 @@ void WebSocketSession::handleSubscribe(const SubscribeFrame& frame) {
     const auto channelData = kind == ChannelKind::Presence ? frame.channelData : std::nullopt;
     if (!verifyChannelAuth(settings_.appKey, settings_.appSecret, *frame.auth, socketId_, channel, channelData))
       return refuse("Invalid signature for " + channel);
+    // A signature proves a right as it was when signed; the right itself is checked now.
+    auto user = hub_.admittedUser(*this, channel);
+    if (!user) return refuse("No access to " + channel);
     if (channelData) {
       auto parsed = http::parseJson(*channelData);
       const auto& data = parsed.value;
@@ -145,7 +148,10 @@ void WebSocketSession::handleSubscribe(const SubscribeFrame& frame) {
           !(data["user_id"].is_string() || data["user_id"].is_number_integer()) ||
           (data["user_id"].is_string() && data["user_id"].get<std::string>().empty()))
         return refuse("channel_data must hold a user_id");
-      member = PresenceMember{data["user_id"], data.value("user_info", nlohmann::json::object())};
+      const auto& userId = data["user_id"];
+      if (userId != nlohmann::json(std::to_string(*user)) && userId != nlohmann::json(*user))
+        return refuse("channel_data names another user");
+      member = PresenceMember{userId, data.value("user_info", nlohmann::json::object())};
     }
   }
   const auto succeeded = hub_.subscribe(*this, channel, member);

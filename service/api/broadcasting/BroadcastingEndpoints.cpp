@@ -2,6 +2,7 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/broadcasting/ChannelRights.h"
 #include "http/ApiError.h"
 #include "http/Input.h"
 #include "realtime/ChannelName.h"
@@ -12,23 +13,6 @@ namespace zibo::api {
 using http::ApiError;
 using http::ApiRequest;
 using http::Reply;
-using realtime::AppChannel;
-
-bool mayJoinChannel(ServiceContext& ctx, const store::User& user, const std::string& channel) {
-  auto parsed = realtime::parseAppChannel(channel);
-  if (!parsed) return false;
-  auto isMember = [&] { return ctx.enterprises.membership(parsed->enterpriseId, user.id).has_value(); };
-  switch (parsed->type) {
-    case AppChannel::Type::User: return parsed->userId == user.id;
-    case AppChannel::Type::Enterprise:
-    case AppChannel::Type::EnterprisePresence: return isMember();
-    case AppChannel::Type::EnterpriseUser: return parsed->userId == user.id && isMember();
-    case AppChannel::Type::Environment:
-      return ctx.enterprises.canAccessEnvironment(parsed->enterpriseId, parsed->environmentId, user.id);
-    case AppChannel::Type::WhatsAppConversation: return false;  // no conversations are served yet
-  }
-  return false;
-}
 
 namespace {
 
@@ -39,9 +23,9 @@ Reply authorise(ServiceContext& ctx, ApiRequest& request) {
   if (!realtime::isValidSocketId(socketId)) throw ApiError::invalidField("socket_id", "socket_id inválido.");
   if (!realtime::isValidChannelName(channel) || realtime::channelKind(channel) == realtime::ChannelKind::Public)
     throw ApiError::invalidField("channel_name", "Canal inválido.");
-  if (!mayJoinChannel(ctx, caller.user, channel)) throw ApiError::forbidden("Você não pode ouvir este canal.");
+  if (!mayJoinChannel(ctx, caller.user.id, channel)) throw ApiError::forbidden("Você não pode ouvir este canal.");
 
-  ctx.broadcaster.noteSocketUser(socketId, caller.user.id);
+  ctx.broadcaster.grantChannel(socketId, channel, caller.user.id);
   const auto& key = ctx.config.appKey;
   const auto& secret = ctx.config.appSecret;
   if (realtime::channelKind(channel) == realtime::ChannelKind::Presence) {
@@ -55,7 +39,8 @@ Reply authorise(ServiceContext& ctx, ApiRequest& request) {
           {"color", caller.user.color},
           {"status", caller.user.status}}},
     };
-    const auto channelData = member.dump();
+    // Names stored before text fields were checked may hold invalid UTF-8.
+    const auto channelData = member.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return {200, {{"auth", realtime::channelAuth(key, secret, socketId, channel, channelData)},
                   {"channel_data", channelData}}};
   }

@@ -78,9 +78,7 @@ void announceRemoval(ServiceContext& ctx, std::int64_t enterpriseId, std::int64_
                            {"is_deleted", true},
                            {"suggested_enterprise", optionalEnterpriseRecord(ctx.config, suggestion)}});
   // After the notice, the former member hears nothing more from this enterprise.
-  const auto id = std::to_string(enterpriseId);
-  ctx.broadcaster.evictUser(userId, "private-enterprise." + id);
-  ctx.broadcaster.evictUser(userId, "presence-enterprise." + id);
+  ctx.broadcaster.recheckAccess(userId);
 }
 
 void announceRoleChange(ServiceContext& ctx, std::int64_t enterpriseId, std::int64_t userId, store::Role role) {
@@ -90,10 +88,7 @@ void announceRoleChange(ServiceContext& ctx, std::int64_t enterpriseId, std::int
                            {"role", roleRecord(role, enterpriseId)},
                            {"removed", false},
                            {"is_deleted", false}});
-  for (const auto& environment : ctx.environments.ofEnterprise(enterpriseId)) {
-    if (!ctx.enterprises.canAccessEnvironment(enterpriseId, environment.id, userId))
-      ctx.broadcaster.evictUser(userId, enterpriseChannel(enterpriseId) + ".environment." + std::to_string(environment.id));
-  }
+  ctx.broadcaster.recheckAccess(userId);
 }
 
 std::string requireName(const nlohmann::json& body, const std::string& field, std::size_t maxLength) {

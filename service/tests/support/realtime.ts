@@ -4,7 +4,31 @@ import Pusher, { type Channel } from "pusher-js";
 import WebSocket from "ws";
 import { realtimeApp, type RunningService } from "./service";
 
-export function pusherClient(service: RunningService, token: string | null): Pusher {
+export type Authorise = (
+  socketId: string,
+  channelName: string,
+) => Promise<{ auth: string; channel_data?: string }>;
+
+/** Asks the service's /broadcasting/auth, as the desktop client does. */
+export function serviceAuthoriser(service: RunningService, token: string | null): Authorise {
+  return async (socketId, channelName) => {
+    const headers: Record<string, string> = { "Content-Type": "application/json" };
+    if (token) headers.Authorization = `Bearer ${token}`;
+    const response = await fetch(`${service.apiUrl}/broadcasting/auth`, {
+      method: "POST",
+      headers,
+      body: JSON.stringify({ socket_id: socketId, channel_name: channelName }),
+    });
+    if (!response.ok) throw new Error(`authorisation refused with ${response.status}`);
+    return (await response.json()) as { auth: string; channel_data?: string };
+  };
+}
+
+export function pusherClient(
+  service: RunningService,
+  token: string | null,
+  authorise: Authorise = serviceAuthoriser(service, token),
+): Pusher {
   return new Pusher(realtimeApp.key, {
     cluster: "mt1",
     wsHost: service.realtimeHost,
@@ -14,17 +38,8 @@ export function pusherClient(service: RunningService, token: string | null): Pus
     disableStats: true,
     channelAuthorization: {
       customHandler: ({ socketId, channelName }, callback) => {
-        const headers: Record<string, string> = { "Content-Type": "application/json" };
-        if (token) headers.Authorization = `Bearer ${token}`;
-        fetch(`${service.apiUrl}/broadcasting/auth`, {
-          method: "POST",
-          headers,
-          body: JSON.stringify({ socket_id: socketId, channel_name: channelName }),
-        })
-          .then(async (response) => {
-            if (!response.ok) throw new Error(`authorisation refused with ${response.status}`);
-            callback(null, (await response.json()) as { auth: string; channel_data?: string });
-          })
+        authorise(socketId, channelName)
+          .then((answer) => callback(null, answer))
           .catch((error: unknown) => callback(error instanceof Error ? error : new Error(String(error)), null));
       },
     },
@@ -93,6 +108,14 @@ export class RawSocket {
       const found = this.messages.find((m) => m.event === event);
       if (found) return found;
       if (this.closeCode !== null) throw new Error(`closed with ${this.closeCode} before ${event}`);
+      await this.change();
+    }
+  }
+
+  /** Waits until what has arrived satisfies the check. */
+  async until(check: (messages: ProtocolMessage[]) => boolean): Promise<void> {
+    while (!check(this.messages)) {
+      if (this.closeCode !== null) throw new Error(`closed with ${this.closeCode}`);
       await this.change();
     }
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <stdexcept>
 #include <vector>
 
 using namespace zibo::realtime;
@@ -82,19 +84,58 @@ TEST(Hub, ClientEventsSkipTheSenderAndNameThePresenceUser) {
   EXPECT_EQ(b.frames[0]["data"]["x"], 1);
 }
 
-TEST(Hub, EvictionTakesTheUsersSocketsOffOneEnterpriseOnly) {
+TEST(Hub, AdmitsASignedChannelOnlyWhileItsUserMayJoin) {
+  std::set<std::pair<std::int64_t, std::string>> allowed = {{7, "private-enterprise.3"}};
   Hub hub;
+  hub.setChannelRights([&](std::int64_t user, const std::string& channel) { return allowed.contains({user, channel}); });
   FakeSocket s("1.1");
   hub.connect(s);
-  hub.noteSocketUser("1.1", 7);
-  for (const char* channel : {"private-enterprise.3", "private-enterprise.3.user.7", "private-enterprise.31",
-                              "private-user.7"})
-    hub.subscribe(s, channel, std::nullopt);
-  hub.evictUser(7, "private-enterprise.3");
-  EXPECT_FALSE(hub.isSubscribed(s, "private-enterprise.3"));
-  EXPECT_FALSE(hub.isSubscribed(s, "private-enterprise.3.user.7"));
-  EXPECT_TRUE(hub.isSubscribed(s, "private-enterprise.31"));
-  EXPECT_TRUE(hub.isSubscribed(s, "private-user.7"));
-  hub.evictUser(8, "private-user.7");  // another user's eviction does not touch this socket
-  EXPECT_TRUE(hub.isSubscribed(s, "private-user.7"));
+  EXPECT_EQ(hub.admittedUser(s, "private-enterprise.3"), std::nullopt);  // never signed for this socket
+  hub.grantChannel("1.1", "private-enterprise.3", 7);
+  hub.grantChannel("9.9", "private-enterprise.3", 7);  // an unknown socket gets nothing
+  EXPECT_EQ(hub.admittedUser(s, "private-enterprise.3"), 7);
+  allowed.clear();
+  EXPECT_EQ(hub.admittedUser(s, "private-enterprise.3"), std::nullopt);
+
+  Hub failing;
+  failing.setChannelRights([](std::int64_t, const std::string&) -> bool { throw std::runtime_error("disk I/O error"); });
+  failing.connect(s);
+  failing.grantChannel("1.1", "private-user.7", 7);
+  EXPECT_EQ(failing.admittedUser(s, "private-user.7"), std::nullopt);
+}
+
+TEST(Hub, RecheckTakesAUsersSocketsOffExactlyTheChannelsTheyLost) {
+  std::set<std::pair<std::int64_t, std::string>> allowed;
+  Hub hub;
+  hub.setChannelRights([&](std::int64_t user, const std::string& channel) { return allowed.contains({user, channel}); });
+  FakeSocket mine("1.1"), other("2.1");
+  hub.connect(mine);
+  hub.connect(other);
+  const std::vector<std::string> channels = {"private-enterprise.3", "private-enterprise.3.user.7",
+                                             "private-enterprise.3.environment.5", "private-user.7"};
+  for (const auto& channel : channels) {
+    allowed.insert({7, channel});
+    hub.grantChannel("1.1", channel, 7);
+    hub.subscribe(mine, channel, std::nullopt);
+  }
+  allowed.insert({8, "private-enterprise.3"});
+  hub.grantChannel("2.1", "private-enterprise.3", 8);
+  hub.subscribe(other, "private-enterprise.3", std::nullopt);
+  hub.subscribe(mine, "public-news", std::nullopt);
+
+  // User 7 loses the environment, then the whole enterprise; only their own channel stays.
+  allowed.erase({7, "private-enterprise.3.environment.5"});
+  hub.recheckAccess(7);
+  EXPECT_FALSE(hub.isSubscribed(mine, "private-enterprise.3.environment.5"));
+  EXPECT_TRUE(hub.isSubscribed(mine, "private-enterprise.3"));
+  allowed.erase({7, "private-enterprise.3"});
+  allowed.erase({7, "private-enterprise.3.user.7"});
+  hub.recheckAccess(7);
+  EXPECT_FALSE(hub.isSubscribed(mine, "private-enterprise.3"));
+  EXPECT_FALSE(hub.isSubscribed(mine, "private-enterprise.3.user.7"));
+  EXPECT_TRUE(hub.isSubscribed(mine, "private-user.7"));
+  EXPECT_TRUE(hub.isSubscribed(mine, "public-news"));
+  EXPECT_TRUE(hub.isSubscribed(other, "private-enterprise.3"));  // another user keeps theirs
+  // The grant went with the subscription: the old frame is not admitted again.
+  EXPECT_EQ(hub.admittedUser(mine, "private-enterprise.3"), std::nullopt);
 }
