@@ -1,5 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { execFile } from "node:child_process";
+import { createServer, type Server, type ServerResponse } from "node:http";
+import type { AddressInfo, Socket } from "node:net";
 import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -34,6 +36,33 @@ describe("signed self-updates of the installed app", () => {
     copyFileSync(appBinary, installed(folder));
     chmodSync(installed(folder), 0o755);
     return folder;
+  }
+
+  /** An archive address that trickles bytes without a length and never finishes; counts transfers the app abandoned. */
+  async function startTrickleServer(): Promise<{ url: string; abandoned: () => number; close: () => Promise<void> }> {
+    let abandoned = 0;
+    const sockets = new Set<Socket>();
+    const server: Server = createServer((_request, response: ServerResponse) => {
+      response.writeHead(200, { "Content-Type": "application/octet-stream" });
+      const timer = setInterval(() => response.write(Buffer.alloc(16 * 1024)), 100);
+      response.on("close", () => {
+        clearInterval(timer);
+        abandoned += 1;
+      });
+    });
+    server.on("connection", (socket) => {
+      sockets.add(socket);
+      socket.on("close", () => sockets.delete(socket));
+    });
+    await new Promise<void>((listening) => server.listen(0, "127.0.0.1", listening));
+    return {
+      url: `http://127.0.0.1:${(server.address() as AddressInfo).port}/zibo-1.0.9.tar.gz`,
+      abandoned: () => abandoned,
+      close: () => {
+        for (const socket of sockets) socket.destroy();
+        return new Promise((closed) => server.close(() => closed()));
+      },
+    };
   }
 
   async function publish(archive: string, ...flags: string[]): Promise<void> {
@@ -102,6 +131,53 @@ describe("signed self-updates of the installed app", () => {
     }
   });
 
+  it("stops a download when the page reloads, and the new page receives none of its messages", async () => {
+    // Published once the page's update flow has found nothing, so the flow stays out of the way.
+    const trickle = await startTrickleServer();
+    const folder = installFresh();
+    const checksBefore = desktop.readLog().split("check() retornou null").length;
+    const app = await desktop.launch(installed(folder));
+    try {
+      await app.waitForEntryPage();
+      await waitUntil(() => desktop.readLog().split("check() retornou null").length > checksBefore, "the flow's first check");
+      await publish(trickle.url);
+      // A download of the page's own, on a channel whose id the reloaded page will reuse.
+      const channelId = await app.session.executeAsync<number>(`
+        const done = arguments[arguments.length - 1];
+        const bridge = window.__ZIBO_BRIDGE__;
+        for (let i = 0; i < 300; i++) bridge.transformCallback(() => {});
+        window.__progress = 0;
+        const channel = new bridge.Channel(() => window.__progress++);
+        bridge.invoke("plugin:updater|check", { headers: [] }).then((found) => {
+          bridge.invoke("plugin:updater|download", { onEvent: channel, rid: found.rid }).catch(() => {});
+          done(channel.id);
+        }, (error) => done(String(error)));
+      `);
+      expect(channelId).toBeGreaterThan(300);
+      await waitUntil(async () => (await app.session.execute<number>("return window.__progress")) > 3, "the download's progress");
+
+      await app.session.navigate("zibo://localhost/index.html");
+      await app.waitForEntryPage();
+      // The new page's callbacks up to and past that id record whatever reaches them.
+      const highest = await app.session.execute<number>(`
+        window.__strays = [];
+        let id = 0;
+        while (id < arguments[0] + 20) {
+          const next = id + 1;
+          id = window.__ZIBO_BRIDGE__.transformCallback((message) => window.__strays.push([next, message]));
+        }
+        return id;
+      `, channelId);
+      expect(highest).toBeGreaterThanOrEqual(channelId);
+      await waitUntil(() => trickle.abandoned() >= 1, "the old page's download to stop");
+      await new Promise((settle) => setTimeout(settle, 1500));
+      expect(await app.session.execute("return window.__strays")).toEqual([]);
+    } finally {
+      await app.quit();
+      await trickle.close();
+    }
+  }, 120_000);
+
   it("refuses a tampered archive: status error, nothing installed, still 1.0.8", async () => {
     await publish(tamperedArchive);
     const folder = installFresh();
@@ -165,4 +241,5 @@ describe("signed self-updates of the installed app", () => {
       await app.quit();
     }
   }, 180_000);
+
 });

@@ -6,7 +6,8 @@
 namespace app_lib {
 
 ShellBridge::ShellBridge(BridgeServices services)
-    : log_(services.log),
+    : page_(services.page),
+      log_(services.log),
       events_(services.page),
       stores_(services.data_folder, services.scheduler, services.io, services.log) {
   bridge::add_program_commands(dispatcher_, services.chat_notifications, services.dock);
@@ -33,11 +34,13 @@ void ShellBridge::receive(std::string_view message, std::string_view page_key, s
     return;
   }
   auto& request = std::get<bridge::PageRequest>(decoded);
-  dispatcher_.dispatch(bridge::Call{std::move(request.command), std::move(request.args), std::string(window_label)},
+  dispatcher_.dispatch(bridge::Call{std::move(request.command), std::move(request.args), std::string(window_label),
+                                    page_.current_page()},
                        respond);
 }
 
 void ShellBridge::page_changed() {
+  page_.next_page();
   events_.clear();
   resources_.clear();
 }

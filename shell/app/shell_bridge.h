@@ -42,7 +42,8 @@ class ShellBridge final : public AppHandle {
   // or lacks the key is refused with an error answer and logged; it never reaches the dispatcher.
   void receive(std::string_view message, std::string_view page_key, std::string_view window_label,
                const bridge::Responder& respond);
-  // A new document in the web view: its listeners and resources are gone.
+  // A new document in the web view: the old page's listeners and resources are gone, and nothing
+  // is delivered to its callbacks and channels any more.
   void page_changed();
   std::optional<std::string> emit(std::string_view event, const nlohmann::json& payload) override;
 
@@ -50,6 +51,7 @@ class ShellBridge final : public AppHandle {
   bridge::ResourceTable& resources() { return resources_; }
 
  private:
+  bridge::PageLink& page_;
   persistence::LogSink& log_;
   bridge::EventHub events_;
   bridge::ResourceTable resources_;

@@ -1,5 +1,6 @@
 #pragma once
 // One request of the page, and its one answer: a JSON value or an error text.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -10,10 +11,14 @@ namespace app_lib::bridge {
 
 using Json = nlohmann::json;
 
+// Which document of the web view a request came from (see PageLink).
+using PageGeneration = std::uint64_t;
+
 struct Call {
   std::string command;  // "set_dock_badge" or "plugin:<plugin>|<command>"
   Json args = Json::object();
   std::string window_label;
+  PageGeneration page = 1;
 };
 
 class Answer {

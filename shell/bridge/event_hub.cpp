@@ -11,9 +11,9 @@ bool is_valid_event_name(std::string_view name) {
   });
 }
 
-std::uint32_t EventHub::listen(std::string event, std::uint32_t handler_callback) {
+std::uint32_t EventHub::listen(std::string event, std::uint32_t handler_callback, PageGeneration page) {
   const auto id = next_id_++;
-  listeners_.push_back({std::move(event), id, handler_callback});
+  listeners_.push_back({std::move(event), id, handler_callback, page});
   return id;
 }
 
@@ -30,7 +30,7 @@ std::optional<std::string> EventHub::emit(std::string_view event, const Json& pa
   for (const auto& listener : listeners) {
     if (listener.event != event) continue;
     const Json message = {{"event", listener.event}, {"id", listener.id}, {"payload", payload}};
-    delivered_all = page_.deliver(listener.callback, message) && delivered_all;
+    delivered_all = page_.deliver(listener.page, listener.callback, message) && delivered_all;
   }
   if (!delivered_all) return "the page could not take event " + std::string(event);
   return std::nullopt;

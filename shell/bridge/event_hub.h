@@ -19,8 +19,8 @@ class EventHub {
  public:
   explicit EventHub(PageLink& page) : page_(page) {}
 
-  // Returns the listener id.
-  std::uint32_t listen(std::string event, std::uint32_t handler_callback);
+  // Returns the listener id. The listener hears events only while `page` is shown.
+  std::uint32_t listen(std::string event, std::uint32_t handler_callback, PageGeneration page);
   bool unlisten(std::string_view event, std::uint32_t listener_id);
   // Delivers {event, id, payload} to every listener of `event`; an event without listeners is
   // dropped. Returns an error text when a delivery failed.
@@ -33,6 +33,7 @@ class EventHub {
     std::string event;
     std::uint32_t id;
     std::uint32_t callback;
+    PageGeneration page;
   };
   PageLink& page_;
   std::uint32_t next_id_ = 1;

@@ -14,7 +14,7 @@ namespace {
 using namespace app_lib;
 
 struct Page final : bridge::PageLink {
-  bool deliver(std::uint32_t, const bridge::Json& message) override { return !message.dump().empty(); }
+  bool deliver_to_current_page(std::uint32_t, const bridge::Json& message) override { return !message.dump().empty(); }
 };
 struct Window final : platform::AppWindow {
   void show() override {}

@@ -49,7 +49,7 @@ struct RecordingDock final : dock::DockTile {
 struct RecordingPage final : bridge::PageLink {
   std::vector<std::pair<std::uint32_t, std::string>> deliveries;  // serialised as the transport does
   bool reachable = true;
-  bool deliver(std::uint32_t callback, const Json& message) override {
+  bool deliver_to_current_page(std::uint32_t callback, const Json& message) override {
     deliveries.emplace_back(callback, message.dump());
     return reachable;
   }
@@ -173,9 +173,9 @@ TEST(BridgePermissions, GrantsTheTableToMainOnlyAndRefusesWithTheExactText) {
 TEST(BridgeEvents, ARouteRoundTripsExactlyToEveryListener) {
   RecordingPage page;
   bridge::EventHub hub(page);
-  const auto first = hub.listen("chat-notification-clicked", 11);
-  hub.listen("chat-notification-clicked", 12);
-  hub.listen("other-event", 13);
+  const auto first = hub.listen("chat-notification-clicked", 11, page.current_page());
+  hub.listen("chat-notification-clicked", 12, page.current_page());
+  hub.listen("other-event", 13, page.current_page());
   const std::string route = "/c/8f14e45f-ceea-4d6a-9c1b-2f4e8b9a0c11/chat/42/messages?q=olá mundo&x=a/b#fim \"quoted\"";
 
   EXPECT_FALSE(hub.emit("chat-notification-clicked", Json(route)));
@@ -198,6 +198,19 @@ TEST(BridgeEvents, ARouteRoundTripsExactlyToEveryListener) {
   EXPECT_TRUE(page.deliveries.empty());
 }
 
+TEST(BridgeEvents, ListenersOfAPageThatIsGoneHearNothing) {
+  RecordingPage page;
+  bridge::EventHub hub(page);
+  hub.listen("chat-notification-clicked", 3, page.current_page());
+  page.next_page();  // a reload: the new page's callback 3 is another function
+  EXPECT_TRUE(hub.emit("chat-notification-clicked", Json("/r"))) << "reported as not delivered";
+  EXPECT_TRUE(page.deliveries.empty());
+
+  hub.listen("chat-notification-clicked", 3, page.current_page());
+  hub.emit("chat-notification-clicked", Json("/r"));
+  EXPECT_EQ(page.deliveries.size(), 1u) << "the new page's own listener hears it";
+}
+
 TEST(BridgeEvents, EventNamesUseTheAllowedCharactersOnly) {
   for (const std::string good : {"chat-notification-clicked", "a/b:c_d", "x1"}) EXPECT_TRUE(bridge::is_valid_event_name(good));
   for (const std::string bad : {"", "with space", "emoji✓", "semi;colon", "dot.ted"}) EXPECT_FALSE(bridge::is_valid_event_name(bad));
@@ -207,7 +220,7 @@ TEST(ChatNotifications, SetupHappensOnceAndClicksEmitTheRoute) {
   BridgeFixture fixture;
   RecordingPage page;
   bridge::EventHub hub(page);
-  hub.listen("chat-notification-clicked", 7);
+  hub.listen("chat-notification-clicked", 7, page.current_page());
 
   fixture.notifications.setup(std::make_shared<Handle>(hub));
   fixture.notifications.setup(std::make_shared<Handle>(hub));
@@ -235,7 +248,7 @@ TEST(ChatNotifications, FailuresAreLoggedAsWarnings) {
   RecordingPage page;
   page.reachable = false;
   bridge::EventHub hub(page);
-  hub.listen("chat-notification-clicked", 1);
+  hub.listen("chat-notification-clicked", 1, page.current_page());
   fixture.notifications.setup(std::make_shared<Handle>(hub));
   fixture.center.delegate(std::string("/r"));
 

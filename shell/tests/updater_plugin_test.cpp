@@ -25,6 +25,8 @@ struct ScriptedServer final : update::HttpClient {
   };
   std::map<std::string, Reply> replies;
   std::vector<std::pair<std::string, update::Headers>> requests;
+  std::function<void()> between_chunks;  // e.g. the page reloads mid-download
+  bool saw_cancel = false;
 
   update::HttpResponse get(const std::string& url, const update::Headers& headers, const Callbacks& callbacks) override {
     requests.emplace_back(url, headers);
@@ -36,6 +38,8 @@ struct ScriptedServer final : update::HttpClient {
     const auto* data = reinterpret_cast<const std::uint8_t*>(reply.body.data());
     const auto half = reply.body.size() / 2;
     if (callbacks.on_chunk && half > 0) callbacks.on_chunk({data, half});
+    if (between_chunks) between_chunks();
+    saw_cancel = callbacks.cancelled && callbacks.cancelled();
     if (callbacks.on_chunk && reply.body.size() > half) callbacks.on_chunk({data + half, reply.body.size() - half});
     return {reply.status};
   }
@@ -54,7 +58,7 @@ struct QueuedMainThread final : persistence::Scheduler {
 
 struct Page final : bridge::PageLink {
   std::vector<std::pair<std::uint32_t, Json>> messages;
-  bool deliver(std::uint32_t callback_id, const Json& message) override {
+  bool deliver_to_current_page(std::uint32_t callback_id, const Json& message) override {
     messages.emplace_back(callback_id, message);
     return true;
   }
@@ -98,7 +102,7 @@ class UpdaterPlugin : public ::testing::Test {
 
   Answer call(const std::string& command, Json args) {
     std::optional<Answer> answer;
-    dispatcher_.dispatch(bridge::Call{"plugin:updater|" + command, std::move(args), "main"},
+    dispatcher_.dispatch(bridge::Call{"plugin:updater|" + command, std::move(args), "main", page_.current_page()},
                          [&](Answer a) { answer = std::move(a); });
     main_thread_.run_all();
     return answer.value();
@@ -230,6 +234,24 @@ TEST_F(UpdaterPlugin, DownloadAndInstallInOneCall) {
   EXPECT_EQ(call("download_and_install", {{"onEvent", "__CHANNEL__:3"}, {"rid", found.value()["rid"]}}).value(), nullptr);
   EXPECT_EQ(page_.messages.front().second, (Json{{"event", "Started"}, {"data", {{"contentLength", nullptr}}}}));
   EXPECT_EQ(installed(), "app 1.0.9");
+}
+
+TEST_F(UpdaterPlugin, AReloadDuringADownloadStopsItAndTheNewPageHearsNothing) {
+  publish(release_);
+  const auto found = call("check", {});
+  // The new page's callback 7 is some other function of its own.
+  server_->between_chunks = [&] { page_.next_page(); };
+  const auto bytes = call("download", {{"onEvent", "__CHANNEL__:7"}, {"rid", found.value()["rid"]}});
+  EXPECT_FALSE(bytes.ok());
+  EXPECT_TRUE(server_->saw_cancel) << "the transfer is abandoned";
+  EXPECT_TRUE(page_.messages.empty()) << "not one Progress or Finished reaches the new page";
+  EXPECT_EQ(resources_.size(), 1u) << "only the found update: no downloaded bytes";
+  EXPECT_EQ(installed(), "app 1.0.8");
+
+  // A check the old page started is not answered into the new page's resources either.
+  server_->between_chunks = [&] { page_.next_page(); };
+  EXPECT_EQ(call("check", {}).error_text(), "the page that asked is gone");
+  EXPECT_EQ(resources_.size(), 1u);
 }
 
 TEST_F(UpdaterPlugin, RejectsUnknownIdsAndBadChannels) {

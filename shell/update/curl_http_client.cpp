@@ -51,7 +51,13 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(user)->cancelled ? 1 : 0;
+  const auto& transfer = *static_cast<Transfer*>(user);
+  if (transfer.cancelled) return 1;
+  try {
+    return transfer.callbacks.cancelled && transfer.callbacks.cancelled() ? 1 : 0;
+  } catch (...) {
+    return 1;
+  }
 }
 
 }  // namespace

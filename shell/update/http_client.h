@@ -24,6 +24,8 @@ class HttpClient {
     // Once the status line and headers are in, before any body: the announced body length.
     std::function<void(long status, std::optional<std::uint64_t> content_length)> on_start;
     std::function<void(std::span<const std::uint8_t> chunk)> on_chunk;
+    // Asked now and then from the transfer's thread; true abandons the transfer.
+    std::function<bool()> cancelled;
   };
   // Throws UpdateError with the transport's text when no response arrives or the transfer
   // breaks off.

@@ -27,6 +27,8 @@ Headers with_accept(const Headers& caller, std::string accept) {
 
 bool successful(long status) { return status >= 200 && status <= 299; }
 
+constexpr const char* kCancelled = "the download was cancelled";
+
 }  // namespace
 
 UpdaterSettings compiled_in_updater_settings(std::string current_version, std::string executable_name) {
@@ -83,7 +85,8 @@ std::optional<FoundUpdate> Updater::check(const Headers& headers) {
                                         throw UpdateError("the updater response is too large");
                                       }
                                       body.append(chunk.begin(), chunk.end());
-                                    }});
+                                    },
+                                    .cancelled = {}});
   if (response.status == 204) return std::nullopt;
   if (!successful(response.status)) {
     log_.error(kLogTarget, "update endpoint did not respond with a successful status code");
@@ -99,7 +102,8 @@ std::optional<FoundUpdate> Updater::check(const Headers& headers) {
                      .current_version = settings_.current_version, .headers = headers};
 }
 
-std::vector<std::uint8_t> Updater::download(const FoundUpdate& update, const DownloadEvents& on_event) {
+std::vector<std::uint8_t> Updater::download(const FoundUpdate& update, const DownloadEvents& on_event,
+                                            const std::function<bool()>& cancelled) {
   // Checked before the transfer: a broken key setting should not cost a download.
   const auto key = MinisignPublicKey::from_base64_file(settings_.public_key);
   std::vector<std::uint8_t> bytes;
@@ -117,9 +121,12 @@ std::vector<std::uint8_t> Updater::download(const FoundUpdate& update, const Dow
        .on_chunk =
            [&](std::span<const std::uint8_t> chunk) {
              if (!streaming) return;
+             if (cancelled && cancelled()) throw UpdateError(kCancelled);
              bytes.insert(bytes.end(), chunk.begin(), chunk.end());
              on_event({{"event", "Progress"}, {"data", {{"chunkLength", chunk.size()}}}});
-           }});
+           },
+       .cancelled = cancelled});
+  if (cancelled && cancelled()) throw UpdateError(kCancelled);
   if (!successful(response.status)) {
     throw UpdateError("Download request failed with status: " + std::to_string(response.status));
   }

@@ -56,8 +56,10 @@ class Updater {
 
   // Nullopt when the endpoint has nothing newer. Throws UpdateError.
   std::optional<FoundUpdate> check(const Headers& headers);
-  // The archive's bytes, returned only once its signature checks out. Throws UpdateError.
-  std::vector<std::uint8_t> download(const FoundUpdate& update, const DownloadEvents& on_event);
+  // The archive's bytes, returned only once its signature checks out. Throws UpdateError, also
+  // when `cancelled` turns true on the way (asked from this thread).
+  std::vector<std::uint8_t> download(const FoundUpdate& update, const DownloadEvents& on_event,
+                                     const std::function<bool()>& cancelled = {});
   // Puts the downloaded release in place of the installed app. Throws UpdateError.
   void install(const FoundUpdate& update, std::span<const std::uint8_t> archive);
 

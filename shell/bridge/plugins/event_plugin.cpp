@@ -21,7 +21,7 @@ void add_event_plugin(Dispatcher& dispatcher, EventHub& events) {
     if (auto* error = std::get_if<ArgumentError>(&name)) return Answer::error(error->text);
     auto handler = required_id(call, "handler");
     if (auto* error = std::get_if<ArgumentError>(&handler)) return Answer::error(error->text);
-    return Answer::result(events.listen(std::get<std::string>(name), std::get<std::uint32_t>(handler)));
+    return Answer::result(events.listen(std::get<std::string>(name), std::get<std::uint32_t>(handler), call.page));
   }));
 
   dispatcher.add_plugin_command("plugin:event|unlisten", answer_now([&events](const Call& call) {

@@ -56,23 +56,34 @@ template <typename T>
 using Outcome = std::variant<T, std::string>;  // the result, or the error text
 
 // Runs `work` on the worker, then `finish` with its outcome on the main thread while the
-// plug-in is alive.
+// plug-in is alive. A page that was replaced meanwhile gets an error instead: nothing it asked
+// for (resource ids included) reaches the page shown now.
 template <typename T>
-void run_in_background(const std::shared_ptr<UpdaterState>& state, std::function<T()> work,
-                       std::function<void(UpdaterState&, Outcome<T>)> finish) {
+void run_in_background(const std::shared_ptr<UpdaterState>& state, const Call& call, Responder respond,
+                       std::function<T()> work, std::function<void(UpdaterState&, Outcome<T>, Responder)> finish) {
   std::weak_ptr<UpdaterState> weak = state;
   persistence::Scheduler& main_thread = state->main_thread;
-  state->worker([weak, &main_thread, work = std::move(work), finish = std::move(finish)]() mutable {
+  state->worker([weak, &main_thread, page = call.page, respond = std::move(respond), work = std::move(work),
+                 finish = std::move(finish)]() mutable {
     auto outcome = std::make_shared<Outcome<T>>(std::string());
     try {
       *outcome = work();
     } catch (const std::exception& error) {
       *outcome = std::string(error.what());
     }
-    main_thread.run_after(std::chrono::milliseconds(0), [weak, outcome, finish = std::move(finish)] {
-      if (const auto alive = weak.lock()) finish(*alive, std::move(*outcome));
+    main_thread.run_after(std::chrono::milliseconds(0), [weak, page, outcome, respond = std::move(respond),
+                                                         finish = std::move(finish)] {
+      const auto alive = weak.lock();
+      if (!alive) return;
+      if (alive->page.current_page() != page) return respond(Answer::error("the page that asked is gone"));
+      finish(*alive, std::move(*outcome), respond);
     });
   });
+}
+
+// True once the page of generation `page` is gone; safe to ask from the worker.
+std::function<bool()> page_gone(const UpdaterState& state, PageGeneration page) {
+  return [current = state.page.current_page_cell(), page] { return *current != page; };
 }
 
 std::variant<update::Headers, ArgumentError> headers_argument(const Call& call) {
@@ -120,13 +131,15 @@ std::variant<std::shared_ptr<R>, std::string> resource_argument(const Call& call
   return resource;
 }
 
-// Channel messages go out on the main thread, in the order the download produced them.
-update::Updater::DownloadEvents channel_sender(const std::shared_ptr<UpdaterState>& state, std::uint32_t channel) {
+// Channel messages go out on the main thread, in the order the download produced them, and only
+// to the page that opened the channel.
+update::Updater::DownloadEvents channel_sender(const std::shared_ptr<UpdaterState>& state, PageGeneration page,
+                                               std::uint32_t channel) {
   std::weak_ptr<UpdaterState> weak = state;
   persistence::Scheduler& main_thread = state->main_thread;
-  return [weak, &main_thread, channel](nlohmann::json event) {
-    main_thread.run_after(std::chrono::milliseconds(0), [weak, channel, event = std::move(event)] {
-      if (const auto alive = weak.lock()) alive->page.deliver(channel, event);
+  return [weak, &main_thread, page, channel](nlohmann::json event) {
+    main_thread.run_after(std::chrono::milliseconds(0), [weak, page, channel, event = std::move(event)] {
+      if (const auto alive = weak.lock()) alive->page.deliver(page, channel, event);
     });
   };
 }
@@ -147,14 +160,15 @@ void add_updater_plugin(Dispatcher& dispatcher, ResourceTable& resources, PageLi
     auto headers = headers_argument(call);
     if (auto* error = std::get_if<ArgumentError>(&headers)) return respond(Answer::error(error->text));
     run_in_background<std::optional<FoundUpdate>>(
-        state, [updater = state->updater, headers = std::get<update::Headers>(headers)] { return updater->check(headers); },
-        [respond](UpdaterState& alive, Outcome<std::optional<FoundUpdate>> outcome) {
-          if (auto* error = std::get_if<std::string>(&outcome)) return respond(Answer::error(*error));
+        state, call, std::move(respond),
+        [updater = state->updater, headers = std::get<update::Headers>(headers)] { return updater->check(headers); },
+        [](UpdaterState& alive, Outcome<std::optional<FoundUpdate>> outcome, Responder reply) {
+          if (auto* error = std::get_if<std::string>(&outcome)) return reply(Answer::error(*error));
           auto& found = std::get<std::optional<FoundUpdate>>(outcome);
-          if (!found) return respond(Answer::result(nullptr));
+          if (!found) return reply(Answer::result(nullptr));
           auto shared = std::make_shared<const FoundUpdate>(std::move(*found));
           const auto rid = alive.resources.add(std::make_shared<FoundUpdateResource>(shared));
-          respond(Answer::result(shared->description(rid)));
+          reply(Answer::result(shared->description(rid)));
         });
   });
 
@@ -166,17 +180,18 @@ void add_updater_plugin(Dispatcher& dispatcher, ResourceTable& resources, PageLi
     if (auto* error = std::get_if<std::string>(&found)) return respond(Answer::error(*error));
     auto update = std::get<std::shared_ptr<FoundUpdateResource>>(found)->update;
     run_in_background<std::shared_ptr<const Bytes>>(
-        state,
-        [updater = state->updater, update, install, events = channel_sender(state, std::get<std::uint32_t>(channel))] {
-          auto bytes = std::make_shared<const Bytes>(updater->download(*update, events));
+        state, call, std::move(respond),
+        [updater = state->updater, update, install, cancelled = page_gone(*state, call.page),
+         events = channel_sender(state, call.page, std::get<std::uint32_t>(channel))] {
+          auto bytes = std::make_shared<const Bytes>(updater->download(*update, events, cancelled));
           if (install) updater->install(*update, *bytes);
           return bytes;
         },
-        [respond, install](UpdaterState& alive, Outcome<std::shared_ptr<const Bytes>> outcome) {
-          if (auto* error = std::get_if<std::string>(&outcome)) return respond(Answer::error(*error));
-          if (install) return respond(Answer::result());
+        [install](UpdaterState& alive, Outcome<std::shared_ptr<const Bytes>> outcome, Responder reply) {
+          if (auto* error = std::get_if<std::string>(&outcome)) return reply(Answer::error(*error));
+          if (install) return reply(Answer::result());
           auto bytes = std::get<std::shared_ptr<const Bytes>>(std::move(outcome));
-          respond(Answer::result(alive.resources.add(std::make_shared<UpdateBytesResource>(std::move(bytes)))));
+          reply(Answer::result(alive.resources.add(std::make_shared<UpdateBytesResource>(std::move(bytes)))));
         });
   };
   dispatcher.add_plugin_command("plugin:updater|download",
@@ -190,15 +205,15 @@ void add_updater_plugin(Dispatcher& dispatcher, ResourceTable& resources, PageLi
     auto downloaded = resource_argument<UpdateBytesResource>(call, "bytesRid", state->resources, "downloaded update");
     if (auto* error = std::get_if<std::string>(&downloaded)) return respond(Answer::error(*error));
     run_in_background<bool>(
-        state,
+        state, call, std::move(respond),
         [updater = state->updater, update = std::get<std::shared_ptr<FoundUpdateResource>>(found)->update,
          bytes = std::get<std::shared_ptr<UpdateBytesResource>>(downloaded)->bytes] {
           updater->install(*update, *bytes);
           return true;
         },
-        [respond](UpdaterState&, Outcome<bool> outcome) {
-          if (auto* error = std::get_if<std::string>(&outcome)) return respond(Answer::error(*error));
-          respond(Answer::result());
+        [](UpdaterState&, Outcome<bool> outcome, Responder reply) {
+          if (auto* error = std::get_if<std::string>(&outcome)) return reply(Answer::error(*error));
+          reply(Answer::result());
         });
   });
 }

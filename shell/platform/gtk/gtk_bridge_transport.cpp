@@ -91,7 +91,7 @@ void GtkBridgeTransport::on_load_changed(WebKitWebView*, WebKitLoadEvent event, 
   if (event == WEBKIT_LOAD_COMMITTED && transport->bridge_) transport->bridge_->page_changed();
 }
 
-bool GtkBridgeTransport::deliver(std::uint32_t callback_id, const bridge::Json& message) {
+bool GtkBridgeTransport::deliver_to_current_page(std::uint32_t callback_id, const bridge::Json& message) {
   if (!showing_app_page()) return false;
   // ASCII-only JSON is also a valid script expression.
   const std::string script = "window.__ZIBO_BRIDGE__ && window.__ZIBO_BRIDGE__.__deliver(" +

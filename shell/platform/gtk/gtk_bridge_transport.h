@@ -19,7 +19,9 @@ class GtkBridgeTransport final : public bridge::PageLink {
 
   // Starts taking requests; the bridge must outlive the transport.
   void attach(ShellBridge& bridge);
-  bool deliver(std::uint32_t callback_id, const bridge::Json& message) override;
+
+ protected:
+  bool deliver_to_current_page(std::uint32_t callback_id, const bridge::Json& message) override;
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
