@@ -27,6 +27,12 @@ std::optional<std::int64_t> TokenRepository::userFor(const std::string& plainTok
   return q.getColumn(0).getInt64();
 }
 
+void TokenRepository::revoke(const std::string& plainToken) {
+  SQLite::Statement q(db_.sql(), "DELETE FROM access_tokens WHERE token_hash = ?");
+  q.bind(1, security::sha256Hex(plainToken));
+  q.exec();
+}
+
 void TokenRepository::revokeAllOf(std::int64_t userId) {
   SQLite::Statement q(db_.sql(), "DELETE FROM access_tokens WHERE user_id = ?");
   q.bind(1, userId);

@@ -40,6 +40,15 @@ describe("sign-in", () => {
     expect(answer.body.message).toBe("E-mail ou senha incorretos.");
   });
 
+  it("signs out: the token ends at once, and signing out again changes nothing", async () => {
+    const { token, user } = await api.signIn(demo.member, demoPassword);
+    const other = await api.signIn(demo.member, demoPassword);
+    expect((await api.call("POST", "/auth/logout", { token })).status).toBe(200);
+    expect((await api.call("GET", `/user/${user.id}`, { token })).status).toBe(401);
+    expect((await api.call("POST", "/auth/logout", { token })).status).toBe(200);
+    expect((await api.call("GET", `/user/${user.id}`, { token: other.token })).status).toBe(200);
+  });
+
   it("stores only a hash: the token works as bearer, a changed token does not", async () => {
     const { token, user } = await api.signIn(demo.member, demoPassword);
     expect((await api.call("GET", `/user/${user.id}`, { token })).status).toBe(200);
@@ -195,6 +204,9 @@ describe("password reset and change", () => {
     expect((await change({ passwordCurrent: "senha1234", passwordNew: "Nova#Senha1", logout_others: true })).status).toBe(200);
     expect((await api.call("GET", `/user/${here.user.id}`, { token: here.token })).status).toBe(200);
     expect((await api.call("GET", `/user/${here.user.id}`, { token: there.token })).status).toBe(401);
+    // The page then signs this window out too, which ends its own token as well.
+    await api.call("POST", "/auth/logout", { token: here.token });
+    expect((await api.call("GET", `/user/${here.user.id}`, { token: here.token })).status).toBe(401);
   });
 });
 

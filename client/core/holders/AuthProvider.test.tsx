@@ -82,13 +82,15 @@ describe("signing in", () => {
     expect(sessionStorage.getItem("keep")).toBe("1");
   });
 
-  it("logging out clears both storages", async () => {
+  it("logging out ends the token at the service and clears both storages, even when the service is unreachable", async () => {
     localStorage.setItem("user", '{"id":1}');
     localStorage.setItem("token", "tok");
     localStorage.setItem("verifyEmailCooldown", "1");
     sessionStorage.setItem("selectedEnterprise", "{}");
+    const signOut = vi.spyOn(sessionService, "signOut").mockRejectedValue({ status: 500, message: "Network Error" });
     const { result } = renderHook(() => useAuth(), { wrapper });
     act(() => result.current.logoutContext());
+    expect(signOut).toHaveBeenCalledWith("tok");
     expect(result.current.isAuthenticated).toBe(false);
     expect(localStorage.length).toBe(0);
     expect(sessionStorage.length).toBe(0);

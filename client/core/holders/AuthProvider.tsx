@@ -60,6 +60,9 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const restoring = useRef<Promise<void> | null>(null);
 
   const logoutContext = useCallback(() => {
+    // The token ends at the service too; signing out neither waits for nor needs the answer.
+    const endedToken = readText("local", "token");
+    if (endedToken) sessionService.signOut(endedToken).catch(() => undefined);
     clearStorage("local");
     clearStorage("session");
     queryClient.clear();

@@ -20,6 +20,9 @@ const ids = (id: number | string) => encodeURIComponent(String(id));
 export const sessionService = {
   signIn: (body: { email: string; password: string; lang: string; invite?: string }) =>
     serviceCall(workService.post<SignInAnswer>("/auth", body, { withCredentials: true }), signInErrors),
+  /** Ends `token` at the service. It is passed in because the caller forgets it at once. */
+  signOut: (token: string) =>
+    serviceCall(workService.post<unknown>("/auth/logout", undefined, { headers: { Authorization: `Bearer ${token}` } })),
   exchangeCode: (code: string) => serviceCall(workService.post<SignInAnswer>("/auth/exchange-code", { code }), signInErrors),
   signUp: (body: { name: string; email: string; password: string; token: string | null; invite_connection_uuid?: string; lang: string }) =>
     serviceCall(workService.post<unknown>("/user", body), signInErrors),

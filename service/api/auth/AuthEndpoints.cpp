@@ -5,6 +5,7 @@
 #include "api/auth/AccountMail.h"
 #include "api/auth/PasswordRules.h"
 #include "http/ApiError.h"
+#include "http/BearerAuth.h"
 #include "http/Input.h"
 #include "security/Password.h"
 
@@ -45,6 +46,13 @@ Reply signIn(ServiceContext& ctx, ApiRequest& request) {
   }
   if (!security::verifyPassword(password, user->passwordHash)) throw ApiError(401, "E-mail ou senha incorretos.");
   return {200, signedInAnswer(ctx, *user)};
+}
+
+// Sign-out ends the calling token at once. Calling it again, or with a token that has
+// already ended, changes nothing and answers the same.
+Reply signOut(ServiceContext& ctx, ApiRequest& request) {
+  if (auto token = http::bearerToken(request)) ctx.tokens.revoke(*token);
+  return {200, {{"message", "Sessão encerrada."}}};
 }
 
 Reply exchangeCode(ServiceContext& ctx, ApiRequest& request) {
@@ -92,6 +100,7 @@ Reply permission(ServiceContext& ctx, ApiRequest& request) {
 
 void registerAuthEndpoints(http::Router& router, ServiceContext& ctx) {
   router.add(verb::post, "/auth", [&ctx](ApiRequest& r) { return signIn(ctx, r); });
+  router.add(verb::post, "/auth/logout", [&ctx](ApiRequest& r) { return signOut(ctx, r); });
   router.add(verb::post, "/auth/exchange-code", [&ctx](ApiRequest& r) { return exchangeCode(ctx, r); });
   router.add(verb::post, "/auth/reset-password", [&ctx](ApiRequest& r) { return requestPasswordReset(ctx, r); });
   router.add(verb::post, "/auth/change-password", [&ctx](ApiRequest& r) { return resetPassword(ctx, r); });

@@ -1,6 +1,6 @@
 #pragma once
-// Sign-in, the e-mailed sign-in link, password reset, and the role check:
-// /auth, /auth/exchange-code, /auth/reset-password, /auth/change-password, /auth/permission.
+// Sign-in and sign-out, the e-mailed sign-in link, password reset, and the role check:
+// /auth, /auth/logout, /auth/exchange-code, /auth/reset-password, /auth/change-password, /auth/permission.
 #include "api/ServiceContext.h"
 #include "http/Router.h"
 
