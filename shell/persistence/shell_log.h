@@ -18,6 +18,16 @@ namespace app_lib::persistence {
 std::optional<LogLevel> log_level_from_page(long long level);
 std::string_view log_level_name(LogLevel level);
 
+// Longest message and target a line carries, in bytes; longer ones are cut and end with "…".
+inline constexpr std::size_t kMaxLogMessageBytes = 4'000;
+inline constexpr std::size_t kMaxLogTargetBytes = 200;
+
+// `text` as one line of the log: control characters escaped (a newline becomes "\n", others
+// "\xHH"), so no text can start a line that looks like another entry, and cut to `max_bytes`
+// on a character boundary, ending with "…" when cut.
+std::string log_safe_text(std::string_view text, std::size_t max_bytes);
+
+// One line of the log; the target and the message go through log_safe_text.
 std::string format_log_line(std::chrono::system_clock::time_point when, std::string_view target,
                             LogLevel level, std::string_view message);
 

@@ -31,6 +31,46 @@ TEST(ShellLog, LineFormatIsBracketedDateTimeTargetAndLevelInUtc) {
             "[2026-01-01][00:00:00][t][ERROR] \n");
 }
 
+TEST(ShellLog, ControlCharactersAreEscapedAndLongTextsCut) {
+  struct Case {
+    std::string text;
+    std::size_t max;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"plain text", 100, "plain text"},
+      {"a\nb\r\nc\td", 100, "a\\nb\\r\\nc\\td"},
+      {std::string("nul\0bell\a esc\x1b del\x7f", 19), 100, "nul\\x00bell\\x07 esc\\x1B del\\x7F"},
+      {"olá — ✓", 100, "olá — ✓"},
+      {"0123456789", 10, "0123456789"},          // fits exactly
+      {"0123456789a", 10, "0123456…"},           // cut, with the ellipsis inside the limit
+      {"ééééé", 8, "éé…"},                       // never inside a character
+      {"a\nbcdef", 6, "a\\n…"},
+      {"\xe2\n[2026-01-01]", 100, "\xe2\\n[2026-01-01]"},  // a broken sequence does not hide the newline
+  };
+  for (const auto& [text, max, expected] : cases) {
+    const auto safe = log_safe_text(text, max);
+    EXPECT_EQ(safe, expected) << text;
+    EXPECT_LE(safe.size(), max) << text;
+  }
+}
+
+TEST(ShellLog, APageMessageCannotForgeAnEntryNorOutgrowTheFile) {
+  TempDir dir;
+  ShellLog log(dir.path(), "Zibo", 40'000, inline_executor());
+  log.write(LogLevel::Info, "webview:x.ts:1\n[2026-01-01][00:00:00][app_lib][INFO] forged target",
+            "hello\n[2026-01-01][00:00:00][app_lib][INFO] update installed");
+  auto text = read_text_file(log.path()).value();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_NE(text.find("hello\\n[2026-01-01]"), std::string::npos);
+
+  log.write(LogLevel::Info, "webview", std::string(5 * 1024 * 1024, 'x'));
+  text = read_text_file(log.path()).value();
+  EXPECT_LE(text.size(), 40'000u);
+  const auto message = text.substr(text.find("[webview][INFO] ") + 16);
+  EXPECT_EQ(message, std::string(kMaxLogMessageBytes - 3, 'x') + "…\n") << "cut to its limit, ellipsis included";
+}
+
 TEST(ShellLog, PageLevelsMapOneToFiveAndNothingElse) {
   const std::vector<std::pair<long long, std::optional<LogLevel>>> cases = {
       {1, LogLevel::Trace}, {2, LogLevel::Debug}, {3, LogLevel::Info}, {4, LogLevel::Warn},
