@@ -53,14 +53,18 @@ TEST(ArchiveInstall, SwapsTheNewFolderInAndRemovesTheOld) {
                                {Kind::Folder, "./lib", "", 0755},
                                {Kind::File, "./lib/libzibo.so", "library", 0644},
                                {Kind::Symlink, "./lib/current", "libzibo.so", 0777},
+                               {Kind::Symlink, "./lib/self", ".", 0777},
+                               {Kind::Symlink, "./lib/app", "self/../app", 0777},
                                {Kind::Hardlink, "./app-hardlink", "./app", 0755}}),
                   installed.folder, "app");
   EXPECT_EQ(read(installed.folder / "app"), "app 1.0.9");
   EXPECT_EQ(read(installed.folder / "lib" / "current"), "library");
   EXPECT_EQ(read(installed.folder / "app-hardlink"), "app 1.0.9");
+  EXPECT_EQ(read(installed.folder / "lib" / "app"), "app 1.0.9") << "links through links that stay inside";
   EXPECT_EQ(fs::status(installed.folder / "app").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
   EXPECT_EQ(installed.listing(), (std::vector<std::string>{"Zibo", "Zibo/app", "Zibo/app-hardlink", "Zibo/lib",
-                                                           "Zibo/lib/current", "Zibo/lib/libzibo.so"}))
+                                                           "Zibo/lib/app", "Zibo/lib/current", "Zibo/lib/libzibo.so",
+                                                           "Zibo/lib/self"}))
       << "the old folder and the staging folder are gone";
 }
 
@@ -76,6 +80,11 @@ TEST(ArchiveInstall, RefusesHostileOrBrokenArchivesAndLeavesTheAppAsItWas) {
       {"a link to an absolute path", make_tar_gz({kApp109, {Kind::Symlink, "etc", "/etc", 0777}})},
       {"a link upwards", make_tar_gz({kApp109, {Kind::Symlink, "lib/up", "../../..", 0777}})},
       {"a hard link outside", make_tar_gz({kApp109, {Kind::Hardlink, "passwd", "../../etc/passwd", 0644}})},
+      {"a chain of links that leaves", make_tar_gz({kApp109, {Kind::Symlink, "L", ".", 0777}, {Kind::Symlink, "esc", "L/..", 0777}})},
+      {"the same chain, the other way round", make_tar_gz({kApp109, {Kind::Symlink, "esc", "L/..", 0777}, {Kind::Symlink, "L", ".", 0777}})},
+      {"a chain in a subfolder", make_tar_gz({kApp109, {Kind::Folder, "lib", "", 0755}, {Kind::Symlink, "lib/L", "..", 0777},
+                                              {Kind::Symlink, "lib/esc", "L/..", 0777}})},
+      {"a loop of links", make_tar_gz({kApp109, {Kind::Symlink, "a", "b", 0777}, {Kind::Symlink, "b", "a", 0777}})},
       {"a write through a link", make_tar_gz({kApp109, {Kind::Symlink, "lib", ".", 0777}, {Kind::File, "lib/app", "x", 0755}})},
       {"a fifo", make_tar_gz({kApp109, {Kind::Fifo, "pipe", "", 0644}})},
       {"no executable", make_tar_gz({{Kind::File, "README", "x", 0644}})},

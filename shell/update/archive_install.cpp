@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "update/update_error.h"
 
@@ -39,13 +41,67 @@ fs::path relative_entry_path(std::string_view name) {
   return relative;
 }
 
-// A link target, resolved from the folder of the link, must stay inside the top.
-void check_link_target(const fs::path& link, std::string_view target) {
-  const auto resolved = (link.parent_path() / fs::path(target)).lexically_normal();
-  if (target.empty() || target.starts_with('/') || resolved.empty() || *resolved.begin() == "..") {
-    throw UpdateError("the update archive has a link pointing outside its folder: " + link.string() + " -> " +
-                      std::string(target));
+// Whether following `path` (relative to `top`, walked from the folder `from`) stays inside `top`,
+// following the links already in the tree on the way, as the system will once the release is
+// installed. Names that do not exist yet are taken as they stand.
+bool stays_inside(const fs::path& top, const fs::path& from, const fs::path& path) {
+  constexpr int kMaxLinks = 40;  // as the system's own limit on links in one path
+  if (path.is_absolute()) return false;
+  std::vector<fs::path> current(from.begin(), from.end());
+  std::vector<fs::path> pending(path.begin(), path.end());
+  std::reverse(pending.begin(), pending.end());  // walked from the back
+  int links = 0;
+  while (!pending.empty()) {
+    const auto part = pending.back();
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (current.empty()) return false;
+      current.pop_back();
+      continue;
+    }
+    fs::path here = top;
+    for (const auto& step : current) here /= step;
+    here /= part;
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(here, error))) {
+      current.push_back(part);
+      continue;
+    }
+    if (++links > kMaxLinks) return false;
+    const auto target = fs::read_symlink(here, error);
+    if (error || target.empty() || target.is_absolute()) return false;
+    // The link's target replaces it, read from the folder that holds the link.
+    std::vector<fs::path> parts(target.begin(), target.end());
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
   }
+  return true;
+}
+
+void refuse_link(const fs::path& link, std::string_view target) {
+  throw UpdateError("the update archive has a link pointing outside its folder: " + link.string() + " -> " +
+                    std::string(target));
+}
+
+// A link's target, read from the link's folder through the links extracted so far, must stay
+// inside the top.
+void check_link_target(const fs::path& top, const fs::path& link, std::string_view target) {
+  if (target.empty() || !stays_inside(top, link.parent_path(), fs::path(target))) refuse_link(link, target);
+}
+
+// A later link can change where an earlier one leads ("L -> ." after "esc -> L/.."), so once the
+// whole tree is there every link is followed again.
+void check_every_link(const fs::path& top) {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(top, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    if (!it->is_symlink()) continue;
+    const auto link = it->path().lexically_relative(top);
+    const auto target = fs::read_symlink(it->path(), error);
+    if (error) break;
+    check_link_target(top, link, target.string());
+  }
+  if (error) throw UpdateError("could not check the unpacked update: " + error.message());
 }
 
 std::string archive_text(archive* a) {
@@ -97,10 +153,12 @@ void unpack_archive(std::span<const std::uint8_t> bytes, const fs::path& destina
     if (const char* hardlink = archive_entry_hardlink(entry)) {
       const auto target = relative_entry_path(hardlink);
       if (target.empty()) throw UpdateError("the update archive has a link to its top folder: " + relative.string());
+      // The name it links to must not lead out through a link either.
+      if (!stays_inside(destination, {}, target)) refuse_link(relative, hardlink);
       archive_entry_set_hardlink(entry, (destination / target).c_str());
     } else if (type == AE_IFLNK) {
       const char* target = archive_entry_symlink(entry);
-      check_link_target(relative, target ? target : "");
+      check_link_target(destination, relative, target ? target : "");
     } else if (type != AE_IFREG && type != AE_IFDIR) {
       throw UpdateError("the update archive has an entry that is not a file, folder or link: " + relative.string());
     }
@@ -117,6 +175,7 @@ void unpack_archive(std::span<const std::uint8_t> bytes, const fs::path& destina
     }
   }
   if (archive_write_close(out.get()) != ARCHIVE_OK) throw UpdateError("could not unpack the update: " + archive_text(out.get()));
+  check_every_link(destination);
 }
 
 void install_archive(std::span<const std::uint8_t> archive_bytes, const fs::path& install_folder,
