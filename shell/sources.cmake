@@ -22,6 +22,7 @@ set(ZIBO_SHELL_BRIDGE_SOURCES
 set(ZIBO_SHELL_UPDATE_SOURCES
   update/archive_install.cpp
   update/curl_http_client.cpp
+  update/downloaded_archive.cpp
   update/endpoint_template.cpp
   update/minisign.cpp
   update/release_manifest.cpp

@@ -74,6 +74,7 @@ struct Log final : persistence::LogSink {
 constexpr const char* kEndpoint = "http://updates.test/api/desktop/updates/{{target}}-{{arch}}/{{current_version}}";
 constexpr const char* kCheckUrl = "http://updates.test/api/desktop/updates/linux-x86_64/1.0.8";
 constexpr const char* kArchiveUrl = "http://updates.test/files/zibo-1.0.9.tar.gz";
+constexpr std::uint64_t kMaxDownload = 64 * 1024;
 
 class UpdaterPlugin : public ::testing::Test {
  protected:
@@ -95,7 +96,7 @@ class UpdaterPlugin : public ::testing::Test {
         dispatcher_, resources_, page_, main_thread_, log_,
         {.settings = {.endpoint = kEndpoint, .public_key = public_key_, .current_version = "1.0.8", .target = "linux",
                       .arch = "x86_64", .package_kind = std::nullopt, .install_folder = install_folder_,
-                      .executable_name = "app"},
+                      .executable_name = "app", .max_download_bytes = kMaxDownload},
          .http = server_,
          .worker = [](persistence::Task task) { task(); }});
   }
@@ -225,6 +226,26 @@ TEST_F(UpdaterPlugin, BadSignaturesFailTheDownloadAndNothingIsInstalled) {
     EXPECT_FALSE(call("download_and_install", {{"onEvent", "__CHANNEL__:1"}, {"rid", found.value()["rid"]}}).ok()) << what;
     EXPECT_EQ(installed(), "app 1.0.8") << what;
   }
+}
+
+TEST_F(UpdaterPlugin, ADownloadPastTheSizeLimitFailsWhetherItsLengthIsAnnouncedOrNot) {
+  for (const bool announced : {true, false}) {
+    publish(release_);
+    server_->replies[kArchiveUrl].body.assign(kMaxDownload + 1, 'x');
+    server_->replies[kArchiveUrl].announce_length = announced;
+    const auto found = call("check", {});
+    const auto before = resources_.size();
+    EXPECT_EQ(call("download", {{"onEvent", "__CHANNEL__:1"}, {"rid", found.value()["rid"]}}).error_text(),
+              "the update is larger than the allowed 65536 bytes")
+        << announced;
+    EXPECT_EQ(resources_.size(), before);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_.path()), {}), 1) << "no download left beside the app";
+
+  publish(release_);
+  server_->replies[kArchiveUrl].announce_length = false;
+  EXPECT_TRUE(call("download", {{"onEvent", "__CHANNEL__:1"}, {"rid", call("check", {}).value()["rid"]}}).ok())
+      << "within the limit";
 }
 
 TEST_F(UpdaterPlugin, DownloadAndInstallInOneCall) {

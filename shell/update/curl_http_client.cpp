@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +23,7 @@ struct Transfer {
   const HttpClient::Callbacks& callbacks;
   const std::atomic<bool>& cancelled;
   bool started = false;
+  std::exception_ptr failure;  // what a callback threw; it ends the transfer and is rethrown
 
   void start() {
     if (started) return;
@@ -45,6 +47,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
       transfer.callbacks.on_chunk(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data), bytes));
     }
   } catch (...) {
+    transfer.failure = std::current_exception();
     return 0;  // ends the transfer with a write error
   }
   return bytes;
@@ -82,7 +85,7 @@ HttpResponse CurlHttpClient::get(const std::string& url, const Headers& headers,
     header_list.reset(extended);
   }
 
-  Transfer transfer{curl.get(), callbacks, cancelled_};
+  Transfer transfer{curl.get(), callbacks, cancelled_, false, nullptr};
   char error[CURL_ERROR_SIZE] = {};
   CURL* handle = curl.get();
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
@@ -104,6 +107,7 @@ HttpResponse CurlHttpClient::get(const std::string& url, const Headers& headers,
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 
   const CURLcode result = curl_easy_perform(handle);
+  if (transfer.failure) std::rethrow_exception(transfer.failure);
   if (result != CURLE_OK) {
     throw UpdateError(error[0] ? std::string(error) : std::string(curl_easy_strerror(result)));
   }

@@ -54,6 +54,7 @@ UpdaterSettings compiled_in_updater_settings(std::string current_version, std::s
       .package_kind = std::nullopt,
       .install_folder = error ? std::filesystem::path() : executable.parent_path(),
       .executable_name = std::move(executable_name),
+      .max_download_bytes = ZIBO_UPDATER_MAX_DOWNLOAD_BYTES,
   };
 }
 
@@ -102,27 +103,34 @@ std::optional<FoundUpdate> Updater::check(const Headers& headers) {
                      .current_version = settings_.current_version, .headers = headers};
 }
 
-std::vector<std::uint8_t> Updater::download(const FoundUpdate& update, const DownloadEvents& on_event,
-                                            const std::function<bool()>& cancelled) {
+std::unique_ptr<DownloadedArchive> Updater::download(const FoundUpdate& update, const DownloadEvents& on_event,
+                                                     const std::function<bool()>& cancelled) {
   // Checked before the transfer: a broken key setting should not cost a download.
   const auto key = MinisignPublicKey::from_base64_file(settings_.public_key);
-  std::vector<std::uint8_t> bytes;
+  const auto too_large = [this] {
+    return UpdateError("the update is larger than the allowed " + std::to_string(settings_.max_download_bytes) +
+                       " bytes");
+  };
+  // Beside the install folder: the same file system the install unpacks to, not the memory.
+  auto archive = std::make_unique<DownloadedArchive>(
+      settings_.install_folder.empty() ? std::filesystem::temp_directory_path() : settings_.install_folder.parent_path());
   bool streaming = false;  // only a successful answer is the archive
   const auto response = http_->get(
       update.entry.url, with_accept(update.headers, "application/octet-stream"),
       {.on_start =
            [&](long status, std::optional<std::uint64_t> length) {
              if (!successful(status)) return;  // reported below, without events
+             if (length && *length > settings_.max_download_bytes) throw too_large();
              streaming = true;
              on_event({{"event", "Started"},
                        {"data", {{"contentLength", length ? nlohmann::json(*length) : nlohmann::json(nullptr)}}}});
-             if (length) bytes.reserve(static_cast<std::size_t>(*length));
            },
        .on_chunk =
            [&](std::span<const std::uint8_t> chunk) {
              if (!streaming) return;
              if (cancelled && cancelled()) throw UpdateError(kCancelled);
-             bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+             if (archive->size() + chunk.size() > settings_.max_download_bytes) throw too_large();
+             archive->append(chunk);
              on_event({{"event", "Progress"}, {"data", {{"chunkLength", chunk.size()}}}});
            },
        .cancelled = cancelled});
@@ -131,8 +139,9 @@ std::vector<std::uint8_t> Updater::download(const FoundUpdate& update, const Dow
     throw UpdateError("Download request failed with status: " + std::to_string(response.status));
   }
   on_event({{"event", "Finished"}});
-  verify_minisign(bytes, update.entry.signature, key);
-  return bytes;
+  archive->finish();
+  verify_minisign(archive->bytes(), update.entry.signature, key);
+  return archive;
 }
 
 void Updater::install(const FoundUpdate&, std::span<const std::uint8_t> archive) {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "persistence/log_sink.h"
+#include "update/downloaded_archive.h"
 #include "update/http_client.h"
 #include "update/minisign.h"
 #include "update/release_manifest.h"
@@ -28,6 +29,8 @@ struct UpdaterSettings {
   std::optional<std::string> package_kind;  // unknown for a plain install folder
   std::filesystem::path install_folder;     // the folder the running executable lives in
   std::string executable_name;
+  // A release archive larger than this fails its download.
+  std::uint64_t max_download_bytes = 512ull * 1024 * 1024;
 };
 
 // The compiled-in endpoint, key, target and architecture; the install folder is the one the
@@ -56,10 +59,11 @@ class Updater {
 
   // Nullopt when the endpoint has nothing newer. Throws UpdateError.
   std::optional<FoundUpdate> check(const Headers& headers);
-  // The archive's bytes, returned only once its signature checks out. Throws UpdateError, also
-  // when `cancelled` turns true on the way (asked from this thread).
-  std::vector<std::uint8_t> download(const FoundUpdate& update, const DownloadEvents& on_event,
-                                     const std::function<bool()>& cancelled = {});
+  // The archive, returned only once its signature checks out. It is streamed to a temporary file
+  // beside the install folder and may not pass the settings' size limit. Throws UpdateError,
+  // also when `cancelled` turns true on the way (asked from this thread).
+  std::unique_ptr<DownloadedArchive> download(const FoundUpdate& update, const DownloadEvents& on_event,
+                                              const std::function<bool()>& cancelled = {});
   // Puts the downloaded release in place of the installed app. Throws UpdateError.
   void install(const FoundUpdate& update, std::span<const std::uint8_t> archive);
 

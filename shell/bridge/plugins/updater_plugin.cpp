@@ -13,7 +13,7 @@ namespace app_lib::bridge {
 namespace {
 
 using update::FoundUpdate;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = update::DownloadedArchive;
 
 struct FoundUpdateResource final : Resource {
   explicit FoundUpdateResource(std::shared_ptr<const FoundUpdate> found) : update(std::move(found)) {}
@@ -183,8 +183,8 @@ void add_updater_plugin(Dispatcher& dispatcher, ResourceTable& resources, PageLi
         state, call, std::move(respond),
         [updater = state->updater, update, install, cancelled = page_gone(*state, call.page),
          events = channel_sender(state, call.page, std::get<std::uint32_t>(channel))] {
-          auto bytes = std::make_shared<const Bytes>(updater->download(*update, events, cancelled));
-          if (install) updater->install(*update, *bytes);
+          std::shared_ptr<const Bytes> bytes = updater->download(*update, events, cancelled);
+          if (install) updater->install(*update, bytes->bytes());
           return bytes;
         },
         [install](UpdaterState& alive, Outcome<std::shared_ptr<const Bytes>> outcome, Responder reply) {
@@ -208,7 +208,7 @@ void add_updater_plugin(Dispatcher& dispatcher, ResourceTable& resources, PageLi
         state, call, std::move(respond),
         [updater = state->updater, update = std::get<std::shared_ptr<FoundUpdateResource>>(found)->update,
          bytes = std::get<std::shared_ptr<UpdateBytesResource>>(downloaded)->bytes] {
-          updater->install(*update, *bytes);
+          updater->install(*update, bytes->bytes());
           return true;
         },
         [](UpdaterState&, Outcome<bool> outcome, Responder reply) {
