@@ -132,6 +132,19 @@ describe("checkAndDownload", () => {
     expect(failing.lines.filter((line) => line.endsWith("chamando check()"))).toHaveLength(2);
   });
 
+  it("a run that starts while another is still checking does nothing: one download", async () => {
+    let answer: (update: UpdateDescription | null) => void = () => {};
+    const { flow, deps, lines } = setup({ check: vi.fn(() => new Promise<UpdateDescription | null>((resolve) => (answer = resolve))) });
+    const first = flow.checkAndDownload();
+    await vi.waitFor(() => expect(deps.check).toHaveBeenCalledTimes(1));
+    await flow.checkAndDownload();
+    expect(lines.at(-1)).toBe("info [useDesktopUpdate] status atual e checking, abortando");
+    answer(found);
+    await first;
+    expect(deps.check).toHaveBeenCalledTimes(1);
+    expect(deps.download).toHaveBeenCalledTimes(1);
+  });
+
   it("stops outside the desktop shell after its first line", async () => {
     const { flow, deps, lines, state } = setup({ inDesktop: () => false });
     await flow.checkAndDownload();

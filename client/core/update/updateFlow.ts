@@ -1,7 +1,7 @@
 /**
  * The update flow of the page: check, fetch the criticality, download with progress, then
  * install at once (critical) or wait for the user (Apply). One flow at a time: a run that finds
- * a download, a ready update or an install under way does nothing.
+ * a check, a download, a ready update or an install under way does nothing.
  */
 import type { UpdateDescription, UpdateDownloadEvent } from "../desktop/desktop";
 
@@ -45,7 +45,8 @@ export interface UpdateStateStore {
 }
 
 export const INSTALL_ID_HEADER = "x-zibo-install-id";
-const busy: ReadonlySet<UpdateStatus> = new Set(["downloading", "ready", "installing"]);
+// "checking" too: a run started while another is still checking would download the release twice.
+const busy: ReadonlySet<UpdateStatus> = new Set(["checking", "downloading", "ready", "installing"]);
 
 function errorText(failure: unknown): string {
   if (typeof failure === "string") return failure;
