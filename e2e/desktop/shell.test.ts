@@ -1,4 +1,6 @@
 import { existsSync, mkdirSync, writeFileSync, readFileSync } from "node:fs";
+import { createServer } from "node:http";
+import type { AddressInfo } from "node:net";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { DesktopEnvironment, type DesktopApp } from "./harness/desktopApp";
@@ -75,13 +77,43 @@ describe("the desktop app serving the client", () => {
     expect(portuguese?.slice(1)).toEqual([200, "application/json", null]);
   });
 
-  it("opens outside pages in the system browser and never leaves the bundle", async () => {
+  it("opens outside pages in the system browser only when the user asks, and never leaves the bundle", async () => {
     const opened = join(desktop.home, "opened-by-browser.txt");
-    await app.session.execute("window.open('https://example.com/help?x=1', '_blank'); return true");
-    await app.session.execute("location.href = 'http://example.org/away'; return true").catch(() => undefined);
-    await waitUntil(() => existsSync(opened) && readFileSync(opened, "utf8").trim().split("\n").length >= 2, "the system browser to be asked twice");
-    expect(readFileSync(opened, "utf8").trim().split("\n")).toEqual(["https://example.com/help?x=1", "http://example.org/away"]);
-    expect(await app.session.url()).toMatch(/^zibo:\/\/localhost\//);
+    const framed: string[] = [];
+    const server = createServer((request, response) => {
+      framed.push(request.url ?? "");
+      response.end("<a href='http://example.org/from-frame'>x</a>");
+    });
+    await new Promise<void>((listening) => server.listen(0, "127.0.0.1", listening));
+    const port = (server.address() as AddressInfo).port;
+    try {
+      // Not asked for by the user: another origin in a frame, a script's redirect. Blocked.
+      await app.session.execute(`
+        const frame = document.createElement("iframe");
+        frame.src = "http://127.0.0.1:${port}/frame";
+        document.body.appendChild(frame);
+        return true`);
+      await app.session.execute("location.href = 'http://example.org/by-script'; return true").catch(() => undefined);
+      // Asked for: a new window, and a link the user clicks.
+      await app.session.execute("window.open('https://example.com/help?x=1', '_blank'); return true");
+      await app.session.execute(`
+        const link = document.createElement("a");
+        link.id = "outside-link";
+        link.href = "http://example.org/away";
+        link.textContent = "ajuda";
+        link.style.cssText = "position:fixed;top:0;left:0;z-index:2147483647;padding:20px;background:white";
+        document.body.appendChild(link);
+        return true`);
+      await app.session.click("#outside-link");
+      const lines = () => (existsSync(opened) ? readFileSync(opened, "utf8").trim().split("\n") : []);
+      await waitUntil(() => lines().length >= 2, "the system browser to be asked twice");
+      await new Promise((settle) => setTimeout(settle, 500));
+      expect(lines().sort()).toEqual(["http://example.org/away", "https://example.com/help?x=1"]);
+      expect(framed).toEqual([]);
+      expect(await app.session.url()).toMatch(/^zibo:\/\/localhost\//);
+    } finally {
+      server.close();
+    }
   });
 
   it("hides on a close request while the page keeps running, and a second launch shows it again", async () => {

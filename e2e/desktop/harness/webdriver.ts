@@ -30,6 +30,13 @@ export class WebDriverSession {
     return this.command<T>("POST", "/execute/async", { script, args });
   }
 
+  /** Clicks the first element the CSS selector finds, as the user's pointer does (a real user gesture). */
+  async click(selector: string): Promise<void> {
+    const element = await this.command<Record<string, string>>("POST", "/element", { using: "css selector", value: selector });
+    const id = Object.values(element)[0];
+    await this.command("POST", `/element/${id}/click`, {});
+  }
+
   async delete(): Promise<void> {
     await request(this.baseUrl, "DELETE", `/session/${this.id}`).catch(() => undefined);
   }

@@ -322,8 +322,14 @@ gboolean GtkMainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
   const std::string_view target = uri ? uri : "";
 
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && stays_in_app(target)) return FALSE;
-  // Outside pages open in the system browser, never in the view that holds the bridge.
-  if (is_outside_page(target)) window->open_outside(uri);
+  // Outside pages open in the system browser, never in the view that holds the bridge; but only
+  // what the user asked for: a new window, or a link they clicked. Anything else that would take
+  // a frame of the window elsewhere (an iframe loading another origin, a script's redirect) is
+  // simply blocked.
+  const bool asked_by_user = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
+                             (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                              webkit_navigation_action_is_user_gesture(action));
+  if (asked_by_user && is_outside_page(target)) window->open_outside(uri);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
