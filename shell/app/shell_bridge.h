@@ -46,6 +46,10 @@ class ShellBridge final : public AppHandle {
   // is delivered to its callbacks and channels any more.
   void page_changed();
   std::optional<std::string> emit(std::string_view event, const nlohmann::json& payload) override;
+  // Calls `listener` with the payload of every `event` a page emits.
+  void on_page_event(std::string event, std::function<void(const nlohmann::json& payload)> listener) {
+    events_.listen_natively(std::move(event), std::move(listener));
+  }
 
   bridge::Dispatcher& dispatcher() { return dispatcher_; }
   bridge::ResourceTable& resources() { return resources_; }

@@ -23,7 +23,14 @@ bool EventHub::unlisten(std::string_view event, std::uint32_t listener_id) {
   return listeners_.size() != before;
 }
 
+void EventHub::listen_natively(std::string event, std::function<void(const Json& payload)> listener) {
+  native_listeners_.emplace_back(std::move(event), std::move(listener));
+}
+
 std::optional<std::string> EventHub::emit(std::string_view event, const Json& payload) {
+  for (const auto& [name, listener] : native_listeners_) {
+    if (name == event) listener(payload);
+  }
   // A copy: a listener may unlisten while we deliver.
   const auto listeners = listeners_;
   bool delivered_all = true;

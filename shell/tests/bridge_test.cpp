@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/set_once.h"
+#include "app/status_menu.h"
 #include "bridge/dispatcher.h"
 #include "bridge/event_hub.h"
 #include "bridge/permissions.h"
@@ -269,4 +270,28 @@ TEST(SetOnce, KeepsTheFirstValue) {
   EXPECT_TRUE(cell.set(1));
   EXPECT_FALSE(cell.set(2));
   EXPECT_EQ(cell.get(), 1);
+}
+
+TEST(BridgeEvents, TheShellHearsWhatThePageEmits) {
+  RecordingPage page;
+  bridge::EventHub hub(page);
+  std::vector<Json> heard;
+  hub.listen_natively("app-language-changed", [&](const Json& payload) { heard.push_back(payload); });
+  hub.emit("app-language-changed", Json("en"));
+  hub.emit("other-event", Json("x"));
+  hub.clear();  // a new page: the shell's own listener stays
+  hub.emit("app-language-changed", Json("pt-BR"));
+  EXPECT_EQ(heard, (std::vector<Json>{"en", "pt-BR"}));
+  EXPECT_TRUE(page.deliveries.empty());
+}
+
+TEST(StatusMenu, SpeaksTheAppsLanguagePortugueseUnlessEnglish) {
+  for (const auto* english : {"en", "en-US", "EN-gb"}) {
+    EXPECT_EQ(status_menu_texts(english).show, "Show Zibo") << english;
+    EXPECT_EQ(status_menu_texts(english).quit, "Quit Zibo") << english;
+  }
+  for (const auto* portuguese : {"pt-BR", "pt", "es", "", "e"}) {
+    EXPECT_EQ(status_menu_texts(portuguese).show, "Mostrar o Zibo") << portuguese;
+    EXPECT_EQ(status_menu_texts(portuguese).quit, "Sair do Zibo") << portuguese;
+  }
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { isDesktop, onChatNotificationClicked, sendChatNotification, setDockBadge } from "./desktop";
+import { announceLanguage, isDesktop, onChatNotificationClicked, sendChatNotification, setDockBadge } from "./desktop";
 
 const notification = { title: "Ana", body: "Oi", route: "/c/u/chat/1/messages", identifier: "m-1", threadId: "chat-1" };
 
@@ -19,6 +19,7 @@ describe("outside the shell", () => {
     expect(isDesktop()).toBe(false);
     await expect(setDockBadge("3")).resolves.toBeUndefined();
     await expect(sendChatNotification(notification)).resolves.toBe(false);
+    await expect(announceLanguage("en")).resolves.toBeUndefined();
     const remove = await onChatNotificationClicked(() => {});
     expect(() => remove()).not.toThrow();
   });

@@ -75,6 +75,17 @@ export async function onChatNotificationClicked(handler: (route: string) => void
   }
 }
 
+/** Tells the shell the interface language, for its own texts (the status-area icon's menu). */
+export async function announceLanguage(code: string): Promise<void> {
+  const shell = bridge();
+  if (!shell) return;
+  try {
+    await shell.invoke("plugin:event|emit", { event: "app-language-changed", payload: code });
+  } catch (failure) {
+    console.warn("[desktop] app-language-changed falhou:", failure);
+  }
+}
+
 /** The shell's bridge, for the calls below that fail rather than do nothing outside it. */
 function requireBridge(): DesktopBridge {
   const shell = bridge();

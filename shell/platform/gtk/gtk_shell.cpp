@@ -5,6 +5,7 @@
 #include <csignal>
 #include <string>
 
+#include "app/status_menu.h"
 #include "persistence/file_io.h"
 #include "persistence/window_state.h"
 #include "platform/gtk/content_scheme.h"
@@ -162,6 +163,9 @@ GtkMainWindow& GtkShell::ensure_main_window() {
         .data_folder = folders_.data,
         .product = context_.product,
     });
+    bridge_->on_page_event(std::string(kLanguageEvent), [this](const nlohmann::json& language) {
+      if (language.is_string()) set_status_menu_language(language.get_ref<const std::string&>());
+    });
     transport_->attach(*bridge_);
     main_window_->load_start_page();
   }
@@ -238,11 +242,9 @@ void GtkShell::install_status_icon() {
   g_signal_connect(status_icon, "activate", G_CALLBACK(+[](GtkStatusIcon*, gpointer self) {
                      static_cast<GtkShell*>(self)->reopen();
                    }), this);
-  GMenu* model = g_menu_new();
-  g_menu_append(model, "Show Zibo", "app.show");
-  g_menu_append(model, "Quit Zibo", "app.quit");
-  GtkWidget* menu = gtk_menu_new_from_model(G_MENU_MODEL(model));
-  g_object_unref(model);
+  status_menu_model_.reset(g_menu_new());
+  set_status_menu_language("pt-BR");  // until the page tells its language
+  GtkWidget* menu = gtk_menu_new_from_model(G_MENU_MODEL(status_menu_model_.get()));
   gtk_widget_insert_action_group(menu, "app", G_ACTION_GROUP(application_.get()));
   status_menu_.reset(G_OBJECT(g_object_ref_sink(menu)));
   g_signal_connect(status_icon, "popup-menu",
@@ -251,6 +253,15 @@ void GtkShell::install_status_icon() {
                    }), menu);
   G_GNUC_END_IGNORE_DEPRECATIONS
   status_icon_.reset(G_OBJECT(status_icon));
+}
+
+void GtkShell::set_status_menu_language(std::string_view language) {
+  // The menu widget follows its model.
+  const auto texts = status_menu_texts(language);
+  GMenu* model = status_menu_model_.get();
+  g_menu_remove_all(model);
+  g_menu_append(model, std::string(texts.show).c_str(), "app.show");
+  g_menu_append(model, std::string(texts.quit).c_str(), "app.quit");
 }
 
 void GtkShell::write_window_state() {

@@ -55,6 +55,7 @@ class GtkShell final : public bridge::ProcessControl {
   void reopen();
   void install_actions();
   void install_status_icon();
+  void set_status_menu_language(std::string_view language);
   void write_window_state();
 
   const Context& context_;
@@ -69,6 +70,7 @@ class GtkShell final : public bridge::ProcessControl {
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<GObject> status_icon_;
   GObjectPtr<GObject> status_menu_;
+  GObjectPtr<GMenu> status_menu_model_;
   std::unique_ptr<DbusNotificationCenter> notification_center_;
   std::unique_ptr<chat_notifications::ChatNotifications> chat_notifications_;
   // Destroyed in reverse order: the transport first, before the bridge it calls into and the

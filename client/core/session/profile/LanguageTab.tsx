@@ -15,12 +15,13 @@ export function LanguageTab() {
   const { t } = useTranslation();
   const changeLanguage = useChangeLanguage();
   const [choice, setChoice] = useState<string>(() => requestLanguage(i18next.language));
+  // After the change, in the language just chosen: `t` still speaks the one it was rendered in.
   const save = async () => {
     try {
       await changeLanguage(choice);
-      toast.success(t("language_changed_successfully"));
+      toast.success(i18next.t("language_changed_successfully"));
     } catch {
-      toast.error(t("language_change_failed"));
+      toast.error(i18next.t("language_change_failed"));
     }
   };
   return (
