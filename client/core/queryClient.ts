@@ -1,4 +1,5 @@
 import { MutationCache, QueryCache, QueryClient } from "@tanstack/react-query";
+import axios from "axios";
 import { isServiceError } from "./api/serviceError";
 import { reportError, wasReported, type ReportError } from "./errorReporter";
 
@@ -8,6 +9,23 @@ import { reportError, wasReported, type ReportError } from "./errorReporter";
  */
 export function shouldReportCacheFailure(error: unknown): boolean {
   return !wasReported(error) && !isServiceError(error);
+}
+
+/** The status a failure answered with; none when the service could not be reached. */
+function failureStatus(error: unknown): number | null {
+  if (axios.isAxiosError(error)) return error.response?.status ?? null;
+  if (isServiceError(error) && typeof error.status === "number") return error.status;
+  return null;
+}
+
+/**
+ * A failed query is tried once more only when asking again may help: the service could not be
+ * reached or failed itself (5xx). A 4xx answer will not change, so it is not asked twice.
+ */
+export function shouldRetryQuery(failureCount: number, error: unknown): boolean {
+  if (failureCount >= 1) return false;
+  const status = failureStatus(error);
+  return status === null || status >= 500;
 }
 
 export function createQueryClient(report: ReportError = reportError): QueryClient {
@@ -27,7 +45,7 @@ export function createQueryClient(report: ReportError = reportError): QueryClien
       },
     }),
     defaultOptions: {
-      queries: { refetchOnWindowFocus: false, retry: 1 },
+      queries: { refetchOnWindowFocus: false, retry: shouldRetryQuery },
     },
   });
 }

@@ -8,6 +8,7 @@ describe("build-time settings", () => {
       realtime: { host: "127.0.0.1", port: 6001, tls: false, key: "zibo-local-key" },
       gif: { url: "", key: "" },
       helpCenterUrl: "",
+      restoreWord: "RESTAURAR",
     });
   });
 

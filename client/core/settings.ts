@@ -9,6 +9,8 @@ export interface ClientSettings {
   gif: { url: string; key: string };
   /** Address of the help centre; empty hides the help link. */
   helpCenterUrl: string;
+  /** The confirmation word a restore request carries, agreed with the work service. */
+  restoreWord: string;
 }
 
 type Env = Partial<Record<keyof ImportMetaEnv, string>>;
@@ -50,6 +52,7 @@ export function readSettings(env: Env): ClientSettings {
     },
     gif: { url: text(env.VITE_GIF_SERVICE_URL, ""), key: text(env.VITE_GIF_SERVICE_KEY, "") },
     helpCenterUrl: webAddress(env.VITE_HELP_CENTER_URL),
+    restoreWord: text(env.VITE_RESTORE_WORD, "RESTAURAR"),
   };
 }
 

@@ -13,6 +13,7 @@ interface ImportMetaEnv {
   readonly VITE_ANALYTICS_SITE_ID?: string;
   readonly VITE_ANALYTICS_HOST?: string;
   readonly VITE_HELP_CENTER_URL?: string;
+  readonly VITE_RESTORE_WORD?: string;
 }
 
 interface ImportMeta {

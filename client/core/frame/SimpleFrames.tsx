@@ -1,3 +1,6 @@
+import { PanelLeft } from "lucide-react";
+import { useState, type ReactNode } from "react";
+import { useTranslation } from "react-i18next";
 import { Outlet } from "react-router";
 import { Logo } from "./Logo";
 
@@ -15,14 +18,31 @@ export function SimpleFrame() {
   );
 }
 
-/** The enterprises pages: a narrow left bar with the page beside it. */
-export function EnterprisesFrame() {
+/** The enterprises pages: a collapsible left bar (272 px, 52 px collapsed) with the page beside it. */
+export function EnterprisesFrame({ bar }: { bar?: (collapsed: boolean) => ReactNode }) {
+  const { t } = useTranslation();
+  const [collapsed, setCollapsed] = useState(false);
   return (
     <div className="flex min-h-screen">
-      <aside className="w-14 shrink-0 border-r border-zinc-200 p-3 dark:border-zinc-800">
-        <Logo compact />
+      <aside
+        className="flex shrink-0 flex-col gap-4 border-r border-zinc-200 p-2 transition-[width] duration-200 dark:border-zinc-800"
+        style={{ width: collapsed ? 52 : 272 }}
+      >
+        <div className={`flex items-center gap-2 ${collapsed ? "flex-col" : ""}`}>
+          <button
+            type="button"
+            onClick={() => setCollapsed((value) => !value)}
+            aria-label={t("toggle_sidebar")}
+            aria-expanded={!collapsed}
+            className="rounded-md p-1.5 hover:bg-zinc-100 dark:hover:bg-zinc-800"
+          >
+            <PanelLeft className="size-4" aria-hidden />
+          </button>
+          <Logo compact={collapsed} />
+        </div>
+        {bar?.(collapsed)}
       </aside>
-      <main className="flex-1">
+      <main className="min-w-0 flex-1">
         <Outlet />
       </main>
     </div>

@@ -1,5 +1,27 @@
 import { Navigate, Route, Routes } from "react-router";
-import { EnterprisesFrame, SimpleFrame } from "../frame/SimpleFrames";
+import {
+  ConnectionInvitePage,
+  ConnectionPage,
+  ConnectionsPage,
+  DangerZonePage,
+  EnterprisePathPage,
+  EnterpriseSettingsHub,
+  EnterpriseSettingsLayout,
+  EnvironmentStep,
+  InvitePage,
+  InviteSignUpPage,
+  InviteStep,
+  ManageEnterprisesNav,
+  ManageEnterprisesPage,
+  MembersPage,
+  OnboardingRoute,
+  RestoreEnterprisePage,
+  TipsStep,
+  UsageTypeStep,
+  WelcomeStep,
+  WorkspacePage,
+} from "../../enterprise/lazyPages";
+import { EnterprisesFrame } from "../frame/SimpleFrames";
 import { MainFrame } from "../frame/MainFrame";
 import { NotFoundPage } from "../pages/NotFoundPage";
 import { PlaceholderPage } from "../pages/PlaceholderPage";
@@ -55,14 +77,18 @@ function enterprisePages() {
       <Route path="profile/profile-user" element={<ProfileUserPage />} />
       <Route path="profile/password" element={<ProfileTabRedirect tab="security" />} />
       <Route element={<EnterpriseAdminGuard />}>
-        <Route path="profile/profile-enterprise">
+        <Route path="profile/profile-enterprise" element={<EnterpriseSettingsLayout />}>
           <Route index element={<Navigate to="information" replace />} />
-          {["information", "members", "forms", "imports", "exports", "zibo-connect", "zibo-connect/:connectionUuid", "whatsapp", "webhooks"].map((tab) => (
+          <Route path="information" element={<EnterpriseSettingsHub />} />
+          <Route path="members" element={<MembersPage />} />
+          <Route path="zibo-connect" element={<ConnectionsPage />} />
+          <Route path="zibo-connect/:connectionUuid" element={<ConnectionPage />} />
+          {["forms", "imports", "exports", "whatsapp", "webhooks"].map((tab) => (
             <Route key={tab} path={tab} element={page("page_profile_enterprise")} />
           ))}
           <Route element={<EnterpriseOwnerGuard />}>
-            <Route path="workspace" element={page("page_profile_enterprise")} />
-            <Route path="danger-zone" element={page("page_profile_enterprise")} />
+            <Route path="workspace" element={<WorkspacePage />} />
+            <Route path="danger-zone" element={<DangerZonePage />} />
           </Route>
         </Route>
         <Route path="profile/automation" element={page("page_profile_enterprise")} />
@@ -107,23 +133,29 @@ export function AppRoutes() {
         </Route>
       </Route>
 
-      <Route path="/invite/:uuid" element={page("page_invite")} />
+      <Route path="/invite/:uuid" element={<InvitePage />} />
       <Route path="/login" element={<LoginPage />} />
       <Route path="/login/:enterprise_uuid" element={<LoginPage />} />
       <Route path="/sign-up" element={<SignUpPage />} />
-      <Route path="/sign-up/invite/:uuid" element={page("page_sign_up")} />
+      <Route path="/sign-up/invite/:uuid" element={<InviteSignUpPage />} />
       <Route path="/forgot-password" element={<ForgotPasswordPage />} />
       <Route path="/reset-password" element={<ResetPasswordPage />} />
       <Route path="/form/success" element={page("page_form_success")} />
       <Route path="/email-verified" element={<EmailVerifiedPage />} />
-      <Route path="/connection-invite/:uuid" element={page("page_connection_invite")} />
+      <Route path="/connection-invite/:uuid" element={<ConnectionInvitePage />} />
 
       <Route element={<AuthGuard />}>
-        <Route path="/onboarding">
-          <Route index element={page("page_onboarding")} />
-          {["welcome", "usage-type", "enterprise", "invite", "environment", "tips"].map((step) => (
-            <Route key={step} path={step} element={page("page_onboarding")} />
-          ))}
+        {/* `/onboarding/enterprise` is the wizard's enterprise step while the wizard runs and the
+            page that creates another enterprise once it is done: OnboardingRoute picks the frame
+            and EnterprisePathPage the content, on the same onboarding status. */}
+        <Route path="/onboarding" element={<OnboardingRoute />}>
+          <Route index element={null} />
+          <Route path="welcome" element={<WelcomeStep />} />
+          <Route path="usage-type" element={<UsageTypeStep />} />
+          <Route path="enterprise" element={<EnterprisePathPage />} />
+          <Route path="invite" element={<InviteStep />} />
+          <Route path="environment" element={<EnvironmentStep />} />
+          <Route path="tips" element={<TipsStep />} />
         </Route>
         <Route path="/verify-email" element={<VerifyEmailPage />} />
 
@@ -131,12 +163,9 @@ export function AppRoutes() {
           <Route element={<OnboardingGuard />}>
             <Route path="/" element={<EntryRedirectPage />} />
             <Route path="/c" element={<EntryRedirectPage />} />
-            <Route element={<EnterprisesFrame />}>
-              <Route path="/manage-enterprises" element={page("page_manage_enterprises")} />
-              <Route path="/manage-enterprises/recover/:uuid" element={page("page_manage_enterprises")} />
-            </Route>
-            <Route element={<SimpleFrame />}>
-              <Route path="/onboarding/enterprise" element={page("page_create_enterprise")} />
+            <Route element={<EnterprisesFrame bar={(collapsed) => <ManageEnterprisesNav collapsed={collapsed} />} />}>
+              <Route path="/manage-enterprises" element={<ManageEnterprisesPage />} />
+              <Route path="/manage-enterprises/recover/:uuid" element={<RestoreEnterprisePage />} />
             </Route>
             <Route element={<MainFrame />}>
               <Route path="/c/:enterprise_id" element={<EnterpriseGate />}>

@@ -80,7 +80,6 @@ export const sessionService = {
         `/user/access/enterprise/${ids(userId)}`,
       ),
     ),
-  acceptInviteByUuid: (uuid: string) => serviceCall(workService.post<unknown>(`enterprise/accept-invite-by-uuid/${ids(uuid)}`)),
   inviteLink: () => serviceCall(workService.get<{ link?: string; message?: string; code?: string }>("/invite-link")),
   referrals: () => serviceCall(workService.get<{ data?: Array<Record<string, unknown>>; total?: number }>("/enjoy-invite")),
 };

@@ -51,7 +51,10 @@ interface OutboxMail {
 }
 
 /** The newest e-mail of a kind sent to an address. */
-export function latestMail(to: string, kind: "email_verification" | "password_reset"): OutboxMail | undefined {
+export function latestMail(
+  to: string,
+  kind: "email_verification" | "password_reset" | "enterprise_invitation" | "connection_invitation",
+): OutboxMail | undefined {
   const index = join(outboxDir, "index.jsonl");
   if (!existsSync(index)) return undefined;
   return readFileSync(index, "utf8")

@@ -108,8 +108,10 @@ Reply deleteEnterprise(ServiceContext& ctx, ApiRequest& request) {
   auto owner = requireOwner(ctx, caller.user.id, request.idParam("id"));
   const auto members = ctx.enterprises.members(owner.enterprise.id);
   ctx.enterprises.softDelete(owner.enterprise.id);
-  // Every open window of the enterprise leaves it, with another enterprise to go to.
-  for (const auto& member : members) announceRemoval(ctx, owner.enterprise.id, member.userId);
+  // Every other member's open windows leave it, with another enterprise to go to; the owner's page
+  // leaves by itself once the answer arrives.
+  for (const auto& member : members)
+    if (member.userId != caller.user.id) announceRemoval(ctx, owner.enterprise.id, member.userId);
   return {200, {{"message", "Empresa deletada."}, {"restorable_days", ctx.config.restorePeriodDays}}};
 }
 

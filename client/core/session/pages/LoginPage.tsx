@@ -8,7 +8,6 @@ import { z } from "zod";
 import { useAuth } from "../../holders/AuthProvider";
 import { requestLanguage } from "../../i18n/languages";
 import { safeRedirectTarget } from "../../routes/redirect";
-import { sessionService } from "../sessionService";
 import { AuthCard, Field, FormMessage, PrimaryButton } from "./formParts";
 
 const schema = z.object({
@@ -19,6 +18,8 @@ type Credentials = z.infer<typeof schema>;
 
 const enterprisePath = (uuid: string) => `/c/${encodeURIComponent(uuid)}/`;
 const connectionInvitePath = (uuid: string) => `/connection-invite/${encodeURIComponent(uuid)}`;
+// An invitation is always shown to confirm; signing in never accepts it by itself.
+const invitationPath = (token: string) => `/invite/${encodeURIComponent(token)}`;
 
 /** `/login` and `/login/:enterprise_uuid`. */
 export function LoginPage() {
@@ -40,11 +41,8 @@ export function LoginPage() {
   useEffect(() => {
     if (!isAuthenticated || handled.current || justSignedIn.current) return;
     handled.current = true;
-    if (routeEnterprise && invite) {
-      void sessionService
-        .acceptInviteByUuid(routeEnterprise)
-        .catch(() => undefined)
-        .finally(() => navigate(enterprisePath(routeEnterprise), { replace: true }));
+    if (invite) {
+      navigate(invitationPath(invite), { replace: true });
     } else if (routeEnterprise) {
       navigate(enterprisePath(routeEnterprise), { replace: true });
     } else if (inviteConnection) {
@@ -64,10 +62,15 @@ export function LoginPage() {
       return;
     }
     if (inviteConnection) navigate(connectionInvitePath(inviteConnection));
+    else if (invite) navigate(invitationPath(invite));
     else navigate(redirect ?? "/");
   });
 
-  const signUpSearch = inviteConnection ? `?invite_connection=${encodeURIComponent(inviteConnection)}` : "";
+  const signUpSearch = inviteConnection
+    ? `?invite_connection=${encodeURIComponent(inviteConnection)}`
+    : invite
+      ? `?invite=${encodeURIComponent(invite)}`
+      : "";
   const { errors, isSubmitting } = form.formState;
   return (
     <AuthCard title={t("page_login")} subtitle={t("login_subtitle")}>

@@ -51,7 +51,8 @@ export function SignUpPage() {
     }
     writeText("local", "zibo_show_welcome_onboarding", "1");
     await loginUser({ email: email.trim(), password, invite, lang });
-    navigate("/");
+    // Through an invitation, the new account goes on to confirm it.
+    navigate(invite ? `/invite/${encodeURIComponent(invite)}` : "/");
   });
 
   const { errors, isSubmitting } = form.formState;
@@ -82,7 +83,7 @@ export function SignUpPage() {
       </form>
       <p className="mt-5 text-center text-sm">
         {t("have_account")}{" "}
-        <Link to="/login" className="font-medium text-brand hover:underline dark:text-violet-300">
+        <Link to={invite ? `/login?invite=${encodeURIComponent(invite)}` : "/login"} className="font-medium text-brand hover:underline dark:text-violet-300">
           {t("sign_in")}
         </Link>
       </p>
