@@ -10,6 +10,7 @@ import { createHolder } from "../core/holder";
 import { useEnterpriseContext } from "../core/holders/EnterpriseProvider";
 import { readText, removeKey } from "../core/storage";
 import { Spinner } from "../enterprise/components/Dialogs";
+import { failureMessage } from "../enterprise/failureMessage";
 import { onboardingService } from "./onboardingService";
 import { useOnboarding } from "./OnboardingProvider";
 import { useOnboardingStatus } from "./useOnboardingStatus";
@@ -30,11 +31,17 @@ import {
 export const SHOW_WELCOME_KEY = "zibo_show_welcome_onboarding";
 export const EXIT_ONBOARDING_EVENT = "zibo:exit-onboarding";
 
+/** Thrown by a step's action that has already shown the user what to fix: nothing more is said. */
+export class StayOnStep extends Error {}
+
 export interface OnboardingNavigation {
   steps: WizardStep[];
   current: StepKey | null;
   done: Set<StepKey>;
-  /** Runs the step's action (which throws to stay), re-reads the status and opens the next step. */
+  /**
+   * Runs the step's action, re-reads the status and opens the next step. An action that fails
+   * keeps the user on the step, with the service's message (moving on would only bring them back).
+   */
   goNext: (action?: () => Promise<void>) => Promise<void>;
   goBack: () => void;
   canGoBack: boolean;
@@ -121,13 +128,13 @@ export function OnboardingLayout() {
         }
         const following = pathStep ? neighbours(activeSteps(fresh), pathStep).next : null;
         if (following) navigate(stepPath(following.key));
-      } catch {
-        // The step told the user what went wrong; they stay on it.
+      } catch (failure) {
+        if (!(failure instanceof StayOnStep)) toast.error(failureMessage(failure, t("something_went_wrong")));
       } finally {
         setNavigating(false);
       }
     },
-    [isNavigating, data, pathStep, queryClient, navigate],
+    [isNavigating, data, pathStep, queryClient, navigate, t],
   );
 
   const navigation = useMemo<OnboardingNavigation>(

@@ -3,13 +3,12 @@ import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, Navigate, useNavigate, useParams } from "react-router";
 import { toast } from "sonner";
-import { isServiceError } from "../../core/api/serviceError";
 import { useAuth } from "../../core/holders/AuthProvider";
 import { AuthCard, PrimaryButton, SecondaryButton } from "../../core/session/pages/formParts";
 import { EnterpriseAvatar } from "../components/EnterpriseAvatar";
+import { failureMessage } from "../failureMessage";
 import { enterpriseService } from "../enterpriseService";
 
-const messageOf = (value: unknown, fallback: string) => (isServiceError(value) && value.message ? value.message : fallback);
 
 /** `/connection-invite/:uuid`: another enterprise asks to connect; the user picks which of theirs. */
 export function ConnectionInvitePage() {
@@ -66,7 +65,7 @@ export function ConnectionInvitePage() {
       void queryClient.invalidateQueries({ queryKey: ["enterprise-connections"] });
       navigate(`/c/${encodeURIComponent(chosen)}/profile/profile-enterprise/zibo-connect`);
     } catch (failure) {
-      toast.error(messageOf(failure, "Erro ao aceitar convite."));
+      toast.error(failureMessage(failure, "Erro ao aceitar convite."));
       setBusy(false);
     }
   };
@@ -78,7 +77,7 @@ export function ConnectionInvitePage() {
       toast.success(answer.message || "Convite rejeitado.");
       navigate("/");
     } catch (failure) {
-      toast.error(messageOf(failure, "Erro ao rejeitar convite."));
+      toast.error(failureMessage(failure, "Erro ao rejeitar convite."));
       setBusy(false);
     }
   };

@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, Navigate, useNavigate, useParams } from "react-router";
 import { toast } from "sonner";
+import { failureMessage } from "../failureMessage";
 import { isServiceError } from "../../core/api/serviceError";
 import { useAuth } from "../../core/holders/AuthProvider";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
@@ -84,7 +85,7 @@ export function InvitePage() {
       toast.success(t("join_invite_rejected"));
       navigate("/", { replace: true });
     } catch (failure) {
-      toast.error(isServiceError(failure) ? failure.message : t("join_invite_reject_error"));
+      toast.error(failureMessage(failure, t("join_invite_reject_error")));
       setPhase("asking");
     }
   };

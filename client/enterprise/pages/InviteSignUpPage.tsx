@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { useForm } from "react-hook-form";
 import { useTranslation } from "react-i18next";
 import { Link, useNavigate, useParams } from "react-router";
-import { isServiceError } from "../../core/api/serviceError";
+import { failureMessage } from "../failureMessage";
 import { useAuth } from "../../core/holders/AuthProvider";
 import { requestLanguage } from "../../core/i18n/languages";
 import { AuthCard, Field, FormMessage, PrimaryButton } from "../../core/session/pages/formParts";
@@ -43,7 +43,7 @@ export function InviteSignUpPage() {
     try {
       await sessionService.signUp({ name: name.trim(), email: email.trim(), password, token: uuid, lang });
     } catch (error) {
-      setFailure(isServiceError(error) ? error.message : t("error_signup_email_message"));
+      setFailure(failureMessage(error, t("error_signup_email_message")));
       return;
     }
     await loginUser({ email: email.trim(), password, lang });

@@ -3,14 +3,13 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useNavigate, useParams } from "react-router";
 import { toast } from "sonner";
-import { isServiceError } from "../../core/api/serviceError";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { ConfirmDialog, FormDialog, Spinner } from "../components/Dialogs";
 import { EnterpriseAvatar } from "../components/EnterpriseAvatar";
+import { failureMessage } from "../failureMessage";
 import { enterpriseKeys, enterpriseService } from "../enterpriseService";
 import type { SharedUser } from "../records";
 
-const messageOf = (value: unknown, fallback: string) => (isServiceError(value) && value.message ? value.message : fallback);
 
 /** `zibo-connect/:connectionUuid`: the members each side shares, sharing more, and ending the connection. */
 export function ConnectionPage() {
@@ -60,7 +59,7 @@ export function ConnectionPage() {
       toast.success(answer.message || "Membro removido da conexão.");
       refresh();
     } catch (failure) {
-      toast.error(messageOf(failure, "Erro ao remover membro."));
+      toast.error(failureMessage(failure, "Erro ao remover membro."));
     }
   };
   const end = async () => {
@@ -70,7 +69,7 @@ export function ConnectionPage() {
       refresh();
       navigate("..", { relative: "path" });
     } catch (failure) {
-      toast.error(messageOf(failure, "Erro ao cancelar conexão."));
+      toast.error(failureMessage(failure, "Erro ao cancelar conexão."));
     } finally {
       setEnding(false);
     }
@@ -180,7 +179,7 @@ function ShareMembersDialog({
       onShared();
       onClose();
     } catch (failure) {
-      toast.error(messageOf(failure, t("something_went_wrong")));
+      toast.error(failureMessage(failure, t("something_went_wrong")));
       setSending(false);
     }
   };

@@ -9,12 +9,13 @@ import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { useEnterpriseEvents } from "../../core/realtime/hooks";
 import { formatServiceDay } from "../../shared/serviceDate";
 import { ConfirmDialog, FormDialog, Spinner } from "../components/Dialogs";
+import { EmailField } from "../components/EmailField";
 import { EnterpriseAvatar } from "../components/EnterpriseAvatar";
+import { failureMessage } from "../failureMessage";
 import { enterpriseKeys, enterpriseService } from "../enterpriseService";
 import type { ConnectionInvite } from "../records";
 
 const ALREADY_PENDING = "Já existe um convite pendente para este email";
-const messageOf = (value: unknown, fallback: string) => (isServiceError(value) && value.message ? value.message : fallback);
 
 /** `zibo-connect`: the enterprise's connections, its pending invitations, and inviting another. */
 export function ConnectionsPage() {
@@ -49,7 +50,7 @@ export function ConnectionsPage() {
       toast.success(answer.message || "Convite cancelado.");
       refresh();
     } catch (failure) {
-      toast.error(messageOf(failure, "Erro ao cancelar convite."));
+      toast.error(failureMessage(failure, "Erro ao cancelar convite."));
     } finally {
       setCancelling(null);
     }
@@ -137,7 +138,7 @@ function InviteEnterpriseDialog({ open, onOpenChange, onSent }: { open: boolean;
       setEmail("");
       onOpenChange(false);
     } catch (failure) {
-      const error = isServiceError(failure) && typeof failure.error === "string" ? failure.error : isServiceError(failure) ? failure.message : "";
+      const error = isServiceError(failure) && typeof failure.error === "string" ? failure.error : failureMessage(failure, "");
       toast.error(error === ALREADY_PENDING ? t("connection_invite_already_pending") : error || t("connection_invite_send_error"));
     } finally {
       setSending(false);
@@ -147,25 +148,15 @@ function InviteEnterpriseDialog({ open, onOpenChange, onSent }: { open: boolean;
   return (
     <FormDialog open={open} onOpenChange={(next) => !sending && onOpenChange(next)} title="Convidar empresa">
       <form onSubmit={send} noValidate className="flex flex-col gap-3">
-        <label className="flex flex-col gap-1 text-sm font-medium">
-          Email do proprietário
-          <input
-            type="email"
-            value={email}
-            autoFocus
-            onChange={(event) => {
-              setProblem(null);
-              setEmail(event.target.value);
-            }}
-            aria-invalid={problem ? true : undefined}
-            className="rounded-md border border-zinc-300 bg-white px-3 py-2 text-sm dark:border-zinc-700 dark:bg-zinc-950"
-          />
-        </label>
-        {problem && (
-          <p role="alert" className="text-xs text-red-600">
-            {problem}
-          </p>
-        )}
+        <EmailField
+          label={"Email do proprietário"}
+          value={email}
+          problem={problem}
+          onChange={(value) => {
+            setProblem(null);
+            setEmail(value);
+          }}
+        />
         <button type="submit" disabled={sending} className="w-fit self-end rounded-md bg-brand px-4 py-2 text-sm font-medium text-white disabled:opacity-60">
           {sending ? "Aguarde..." : t("send_invitation")}
         </button>

@@ -1,7 +1,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
-import { isServiceError } from "../../core/api/serviceError";
+import { failureMessage } from "../failureMessage";
 import { formatServiceDay } from "../../shared/serviceDate";
 import { Spinner } from "../components/Dialogs";
 import { enterpriseKeys, enterpriseService } from "../enterpriseService";
@@ -24,7 +24,7 @@ export function InvitationsTab({ enterpriseId }: { enterpriseId: number }) {
       toast.success(t(success));
       refresh();
     } catch (failure) {
-      toast.error(isServiceError(failure) && failure.message ? failure.message : fallback);
+      toast.error(failureMessage(failure, fallback));
     }
   };
 

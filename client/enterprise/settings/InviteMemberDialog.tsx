@@ -2,7 +2,8 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
-import { isServiceError } from "../../core/api/serviceError";
+import { failureMessage } from "../failureMessage";
+import { EmailField } from "../components/EmailField";
 import { FormDialog } from "../components/Dialogs";
 import { looksLikeEmail } from "../emailRule";
 import { enterpriseKeys, enterpriseService } from "../enterpriseService";
@@ -52,7 +53,7 @@ export function InviteMemberDialog({
     } catch (failure) {
       // The address stays in the field so it can be corrected.
       console.error("[InviteMemberDialog] invitation failed", failure);
-      toast.error(isServiceError(failure) ? failure.message : t("something_went_wrong"));
+      toast.error(failureMessage(failure, t("something_went_wrong")));
       setSending(false);
     }
   };
@@ -65,32 +66,22 @@ export function InviteMemberDialog({
       toast.success(t("invite_link_copied"));
       void queryClient.invalidateQueries({ queryKey: enterpriseKeys.invitations(enterpriseId) });
     } catch (failure) {
-      toast.error(isServiceError(failure) ? failure.message : t("invite_link_failed"));
+      toast.error(failureMessage(failure, t("invite_link_failed")));
     }
   };
 
   return (
     <FormDialog open={open} onOpenChange={close} title={t("invite_member")}>
       <form onSubmit={send} noValidate className="flex flex-col gap-3" data-testid="invite-member-form">
-        <label className="flex flex-col gap-1 text-sm font-medium">
-          {t("email")}
-          <input
-            type="email"
-            value={email}
-            autoFocus
-            onChange={(event) => {
-              setProblem(null);
-              setEmail(event.target.value);
-            }}
-            aria-invalid={problem ? true : undefined}
-            className="rounded-md border border-zinc-300 bg-white px-3 py-2 text-sm dark:border-zinc-700 dark:bg-zinc-950"
-          />
-        </label>
-        {problem && (
-          <p role="alert" className="text-xs text-red-600">
-            {problem}
-          </p>
-        )}
+        <EmailField
+          label={t("email")}
+          value={email}
+          problem={problem}
+          onChange={(value) => {
+            setProblem(null);
+            setEmail(value);
+          }}
+        />
         <label className="flex flex-col gap-1 text-sm font-medium">
           {t("role")}
           <select value={role} onChange={(event) => setRole(event.target.value as TeamRole)} className="rounded-md border border-zinc-300 bg-white px-2 py-2 text-sm dark:border-zinc-700 dark:bg-zinc-950">

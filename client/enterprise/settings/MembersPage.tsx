@@ -3,7 +3,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 import { toast } from "sonner";
-import { isServiceError } from "../../core/api/serviceError";
+import { failureMessage } from "../failureMessage";
 import { usePageTitle } from "../../core/frame/pageTitle";
 import { useAuth } from "../../core/holders/AuthProvider";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
@@ -92,7 +92,7 @@ export function MembersPage() {
       refreshMembers();
       toast.success(t("role_changed_successfully"));
     } catch (failure) {
-      toast.error(isServiceError(failure) ? failure.message : t("role_change_failed"));
+      toast.error(failureMessage(failure, t("role_change_failed")));
     }
   };
 

@@ -2,7 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
-import { isServiceError } from "../../core/api/serviceError";
+import { failureMessage } from "../failureMessage";
 import { usePageTitle } from "../../core/frame/pageTitle";
 import { useAuth } from "../../core/holders/AuthProvider";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
@@ -56,7 +56,7 @@ export function WorkspacePage() {
       updateEnterpriseContext(saved);
       toast.success(t("company_successfully_updated"));
     } catch (failure) {
-      toast.error(isServiceError(failure) && failure.message ? failure.message : "Erro ao atualizar a empresa");
+      toast.error(failureMessage(failure, "Erro ao atualizar a empresa"));
     } finally {
       setSaving(false);
     }

@@ -1,7 +1,6 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
-import { isServiceError } from "../../core/api/serviceError";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { EnterpriseAvatar } from "../../enterprise/components/EnterpriseAvatar";
 import { avatarProblem } from "../../enterprise/avatarRules";
@@ -35,19 +34,13 @@ export function EnterpriseStep() {
   };
 
   const save = async () => {
-    try {
-      const answer = await onboardingService.saveEnterprise({ name: name.trim(), photo });
-      const saved = answer.enterprise;
-      if (saved?.uuid) {
-        setEnterprise({ name: saved.name ?? name.trim(), uuid: saved.uuid, avatarPreview: saved.photo ?? "" });
-        applyEnterpriseState(saved);
-      }
-      setAutoAcceptedConnection(answer.auto_accepted_connection ?? null);
-    } catch (failure) {
-      // Moving on without an enterprise would only bring the user back here: say why and stay.
-      toast.error(isServiceError(failure) ? failure.message : t("something_went_wrong"));
-      throw failure;
+    const answer = await onboardingService.saveEnterprise({ name: name.trim(), photo });
+    const saved = answer.enterprise;
+    if (saved?.uuid) {
+      setEnterprise({ name: saved.name ?? name.trim(), uuid: saved.uuid, avatarPreview: saved.photo ?? "" });
+      applyEnterpriseState(saved);
     }
+    setAutoAcceptedConnection(answer.auto_accepted_connection ?? null);
   };
 
   return (

@@ -1,12 +1,10 @@
 import { Plus, X } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { toast } from "sonner";
-import { isServiceError } from "../../core/api/serviceError";
 import { NAMED_PALETTE } from "../../shared/palette";
 import { onboardingService } from "../onboardingService";
 import { useOnboarding } from "../OnboardingProvider";
-import { StepActions, useOnboardingNavigation } from "../OnboardingLayout";
+import { StayOnStep, StepActions, useOnboardingNavigation } from "../OnboardingLayout";
 import { environmentRequest, randomStageColour } from "../environmentRequest";
 import { DEFAULT_STAGES, type WizardStage } from "../wizardState";
 
@@ -54,14 +52,9 @@ export function EnvironmentStep() {
     if (environment.name.trim() === "") {
       setProblem(NAME_REQUIRED);
       nameInput.current?.focus();
-      throw new Error(NAME_REQUIRED);
+      throw new StayOnStep(NAME_REQUIRED);
     }
-    try {
-      await onboardingService.createEnvironment(environmentRequest(environment));
-    } catch (failure) {
-      toast.error(isServiceError(failure) ? failure.message : t("something_went_wrong"));
-      throw failure;
-    }
+    await onboardingService.createEnvironment(environmentRequest(environment));
   };
 
   return (

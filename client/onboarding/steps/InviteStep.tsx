@@ -1,8 +1,6 @@
 import { X } from "lucide-react";
 import { useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { toast } from "sonner";
-import { isServiceError } from "../../core/api/serviceError";
 import { looksLikeEmail } from "../../enterprise/emailRule";
 import { onboardingService } from "../onboardingService";
 import { useOnboarding } from "../OnboardingProvider";
@@ -37,13 +35,8 @@ export function InviteStep() {
   };
 
   const send = async () => {
-    try {
-      if (state.invites.length > 0) await onboardingService.inviteMembers(state.invites);
-      else await onboardingService.skipInvite();
-    } catch (failure) {
-      toast.error(isServiceError(failure) ? failure.message : t("something_went_wrong"));
-      throw failure;
-    }
+    if (state.invites.length > 0) await onboardingService.inviteMembers(state.invites);
+    else await onboardingService.skipInvite();
   };
 
   return (
