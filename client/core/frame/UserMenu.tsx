@@ -1,5 +1,5 @@
 import { DropdownMenu } from "radix-ui";
-import { Check, LogOut, User } from "lucide-react";
+import { Building2, Check, LogOut, User } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Link } from "react-router";
 import { accentColour } from "../../shared/palette";
@@ -47,6 +47,12 @@ export function UserMenu({ enterpriseUuid, showName = false }: { enterpriseUuid:
             </>
           )}
           <DropdownMenu.Separator className="my-1 h-px bg-zinc-200 dark:bg-zinc-800" />
+          <DropdownMenu.Item asChild>
+            <Link to="/manage-enterprises" className={itemClass}>
+              <Building2 className="size-4" aria-hidden />
+              {t("page_manage_enterprises")}
+            </Link>
+          </DropdownMenu.Item>
           {enterpriseUuid && (
             <DropdownMenu.Item asChild>
               <Link to={`/c/${enterpriseUuid}/profile/profile-user`} className={itemClass}>

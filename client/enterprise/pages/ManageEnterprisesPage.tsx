@@ -10,6 +10,7 @@ import { usePageTitle } from "../../core/frame/pageTitle";
 import { useAuth } from "../../core/holders/AuthProvider";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import type { EnterpriseRecord } from "../../core/records";
+import { useUserEvents } from "../../core/realtime/hooks";
 import { roleFlags } from "../../core/session/roles";
 import { useOnboardingStatus } from "../../onboarding/useOnboardingStatus";
 import { ConfirmDialog, Spinner } from "../components/Dialogs";
@@ -41,6 +42,8 @@ export function ManageEnterprisesPage() {
   const [confirmation, setConfirmation] = useState<Confirmation>(null);
   const [chosenForConnection, setChosenForConnection] = useState<Record<string, string>>({});
   usePageTitle(t("page_manage_enterprises"));
+  // An invitation that arrives while the page is open shows up at once.
+  useUserEvents(user?.id, { "user.invite.received": () => void queryClient.invalidateQueries({ queryKey: enterpriseKeys.overview }) });
 
   /** One card action at a time: clicks elsewhere are ignored until it ends. */
   const exclusive = async (key: string, action: () => Promise<void>) => {
