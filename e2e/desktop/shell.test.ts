@@ -1,9 +1,11 @@
 import { existsSync, mkdirSync, writeFileSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
-import { join } from "node:path";
+import { execFile } from "node:child_process";
+import { dirname, join, resolve } from "node:path";
+import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { DesktopEnvironment, type DesktopApp } from "./harness/desktopApp";
+import { appBinary, DesktopEnvironment, type DesktopApp } from "./harness/desktopApp";
 import { waitUntil } from "./harness/processes";
 
 /** The desktop's default web browser, replaced by a script that notes each address it is given. */
@@ -21,6 +23,10 @@ function installFakeBrowser(desktop: DesktopEnvironment): void {
   writeFileSync(join(desktop.env.XDG_CONFIG_HOME!, "mimeapps.list"),
     "[Default Applications]\nx-scheme-handler/http=fake-browser.desktop\nx-scheme-handler/https=fake-browser.desktop\n");
 }
+
+const run = promisify(execFile);
+const repoRoot = resolve(import.meta.dirname, "../..");
+const buildDir = dirname(dirname(appBinary));
 
 const clientRoute = "zibo://localhost/c/8f14e45f-ceea-4d6a-9c1b-2f4e8b9a0c11/chat/1/messages";
 
@@ -113,6 +119,27 @@ describe("the desktop app serving the client", () => {
       expect(await app.session.url()).toMatch(/^zibo:\/\/localhost\//);
     } finally {
       server.close();
+    }
+  });
+
+  it("ships a desktop entry for its window, installed with its icons from the release layout", async () => {
+    // The release folder as `cmake --install` lays it out, in a path that needs quoting.
+    const release = join(desktop.home, "Meus Apps", "Zibo");
+    await run("cmake", ["--install", buildDir, "--component", "desktop", "--prefix", release]);
+    expect(existsSync(join(release, "app"))).toBe(true);
+    await run(join(repoRoot, "scripts/install-desktop-entry"), [release], { env: desktop.env });
+
+    const data = desktop.env.XDG_DATA_HOME!;
+    const entry = readFileSync(join(data, "applications", "app.zibo.Desktop.desktop"), "utf8");
+    const field = (key: string) => new RegExp(`^${key}=(.*)$`, "m").exec(entry)?.[1];
+    expect(field("Name")).toBe("Zibo");
+    expect(field("Icon")).toBe("app.zibo.Desktop");
+    expect(field("Categories")).toBe("Office;ProjectManagement;");
+    expect(field("Exec")).toBe(`"${join(release, "app")}"`);
+    // Docks match the running window to the entry by its class.
+    expect(field("StartupWMClass")).toBe((await desktop.window())?.wmClass);
+    for (const size of [16, 24, 32, 48, 64, 128, 256]) {
+      expect(existsSync(join(data, "icons", "hicolor", `${size}x${size}`, "apps", "app.zibo.Desktop.png"))).toBe(true);
     }
   });
 

@@ -22,6 +22,8 @@ export interface WindowOnScreen {
   y: number;
   width: number;
   height: number;
+  /** The class part of WM_CLASS, which docks match against a desktop entry's StartupWMClass. */
+  wmClass: string;
 }
 
 /**

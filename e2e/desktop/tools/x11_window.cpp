@@ -1,10 +1,11 @@
 // x11_window close <title>   sends WM_DELETE_WINDOW, as a window manager's close button does
-// x11_window state <title>   prints {"mapped":bool,"x":..,"y":..,"width":..,"height":..}
+// x11_window state <title>   prints {"mapped":bool,"x":..,"y":..,"width":..,"height":..,"wmClass":".."}
 // Exit status 3 when no top-level window has that title.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -73,9 +74,19 @@ int main(int argc, char** argv) {
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(display.get(), *window, DefaultRootWindow(display.get()), 0, 0, &x, &y, &child);
-    std::printf("{\"mapped\":%s,\"x\":%d,\"y\":%d,\"width\":%d,\"height\":%d}\n",
+    // The class names only letters, digits and dots here; anything else is left out of the JSON.
+    std::string wm_class;
+    XClassHint hint{};
+    if (XGetClassHint(display.get(), *window, &hint)) {
+      for (const char* c = hint.res_class; c && *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '.' || *c == '-' || *c == '_') wm_class += *c;
+      }
+      XFree(hint.res_name);
+      XFree(hint.res_class);
+    }
+    std::printf("{\"mapped\":%s,\"x\":%d,\"y\":%d,\"width\":%d,\"height\":%d,\"wmClass\":\"%s\"}\n",
                 attributes.map_state == IsViewable ? "true" : "false", x, y, attributes.width,
-                attributes.height);
+                attributes.height, wm_class.c_str());
     return 0;
   }
   std::fprintf(stderr, "unknown command %s\n", argv[1]);

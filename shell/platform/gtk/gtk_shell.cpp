@@ -40,6 +40,8 @@ GtkShell::GtkShell(const Context& context, const persistence::UserFolders& folde
                    persistence::ShellLog& log, persistence::Executor disk, LaunchOptions options)
     : context_(context), folders_(folders), log_(log), disk_(std::move(disk)), options_(options) {
   const std::string id(context.product.bundle_identifier);
+  // The program name is the bundle identifier: it names the window's class (below, at start-up).
+  g_set_prgname(id.c_str());
   application_.reset(gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
@@ -73,6 +75,10 @@ void GtkShell::exit(int code) {
 void GtkShell::on_startup(GApplication*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   g_set_application_name(std::string(shell->context_.product.product_name).c_str());
+  // The window's class (WM_CLASS on X11) is the bundle identifier, not GTK's capitalised program
+  // name, so docks match the window to the desktop entry of that name (its StartupWMClass). GTK
+  // sets its own while it initialises, so this comes after.
+  gdk_set_program_class(std::string(shell->context_.product.bundle_identifier).c_str());
   if (GdkPixbuf* icon = load_icon("/app/zibo/icons/icon-128.png")) {
     gtk_window_set_default_icon(icon);
     g_object_unref(icon);
