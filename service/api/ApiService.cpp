@@ -2,6 +2,7 @@
 
 #include "api/auth/AuthEndpoints.h"
 #include "api/broadcasting/BroadcastingEndpoints.h"
+#include "api/chats/ChatEndpoints.h"
 #include "api/enterprises/ConnectionEndpoints.h"
 #include "api/enterprises/EnterpriseEndpoints.h"
 #include "api/enterprises/InvitationEndpoints.h"
@@ -34,6 +35,7 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerEnvironmentEndpoints(router_, ctx_);
   registerOnboardingEndpoints(router_, ctx_);
   registerBroadcastingEndpoints(router_, ctx_);
+  registerChatEndpoints(router_, ctx_);
   registerUpdateEndpoints(router_, ctx_);
 }
 

@@ -155,6 +155,122 @@ nlohmann::json roleRecord(store::Role role, std::int64_t enterpriseId) {
   };
 }
 
+std::string chatChannelName(const store::Chat& chat) {
+  return "private-enterprise." + std::to_string(chat.enterpriseId) + ".chat." + std::to_string(chat.id);
+}
+
+std::string isoTime(const std::string& stored) {
+  if (stored.size() != 19 || stored[10] != ' ') return stored;
+  return stored.substr(0, 10) + "T" + stored.substr(11) + "Z";
+}
+
+std::string presenceStatus(ServiceContext& ctx, std::int64_t enterpriseId, const store::ChatPerson& person) {
+  if (!ctx.broadcaster.isPresent("presence-enterprise." + std::to_string(enterpriseId), person.id)) return "offline";
+  return person.status == "absent" ? "absent" : "online";
+}
+
+namespace {
+
+nlohmann::json personRecord(ServiceContext& ctx, const store::ChatPerson& person) {
+  const auto photo = publicFileUrl(ctx.config, person.profilePhotoPath);
+  return {
+      {"id", person.id},
+      {"name", person.name},
+      {"profile_picture", photo},
+      {"photo", photo},
+      {"color_icon_enterprise", {{"color", person.color}, {"letter", initialOf(person.name)}}},
+  };
+}
+
+}  // namespace
+
+nlohmann::json chatMessageRecord(ServiceContext& ctx, const store::ChatMessage& message) {
+  return {
+      {"id", message.id},
+      {"uuid", message.uuid},
+      {"chat_id", message.chatId},
+      {"content", {{"text", message.deletedAt ? "" : message.text}}},
+      {"author", message.author ? personRecord(ctx, *message.author) : nlohmann::json(nullptr)},
+      {"sent_at", isoTime(message.sentAt)},
+      {"deleted_at", message.deletedAt ? nlohmann::json(isoTime(*message.deletedAt)) : nlohmann::json(nullptr)},
+  };
+}
+
+nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& entry, const std::string& enterpriseUuid) {
+  const auto& chat = entry.chat;
+  const bool direct = chat.kind == "direct";
+  const auto name = direct ? (entry.otherUser ? entry.otherUser->name : std::string("Usuário")) : chat.name;
+
+  nlohmann::json avatar = {{"kind", chat.kind}, {"letter", initialOf(name)}};
+  std::string status = "offline";
+  nlohmann::json user = nullptr;
+  if (direct && entry.otherUser) {
+    const auto photo = publicFileUrl(ctx.config, entry.otherUser->profilePhotoPath);
+    avatar["profile_picture"] = photo;
+    avatar["photo"] = photo;
+    avatar["color"] = entry.otherUser->color;
+    status = presenceStatus(ctx, chat.enterpriseId, *entry.otherUser);
+    user = {{"id", entry.otherUser->id}, {"name", entry.otherUser->name}, {"email", entry.otherUser->email}};
+  } else {
+    // A channel's photo is an uploaded image; an environment's is an emoji.
+    avatar["photo"] = chat.kind == "channel" ? publicFileUrl(ctx.config, chat.photo) : chat.photo;
+    avatar["profile_picture"] = nullptr;
+    avatar["color"] = chat.color;
+  }
+
+  return {
+      {"id", chat.id},
+      {"uuid", chat.uuid},
+      {"enterprise_id", chat.enterpriseId},
+      {"enterprise_uuid", enterpriseUuid},
+      {"kind", chat.kind},
+      {"name", name},
+      {"description", chat.description ? nlohmann::json(*chat.description) : nlohmann::json(nullptr)},
+      {"visibility", chat.visibility},
+      {"environment_id", chat.environmentId ? nlohmann::json(*chat.environmentId) : nlohmann::json(nullptr)},
+      {"unread_messages", entry.unreadMessages},
+      {"last_message", entry.lastMessage ? chatMessageRecord(ctx, *entry.lastMessage) : nlohmann::json(nullptr)},
+      {"ws_channel", {{"name", chatChannelName(chat)}}},
+      {"avatar", avatar},
+      {"is_favorite", entry.isFavorite},
+      {"is_member", entry.isParticipant},
+      {"is_listed", entry.isListed},
+      {"status", status},
+      {"user", user},
+      {"members_count", entry.membersCount},
+      {"is_shared", false},
+      {"enterprises", nlohmann::json::array()},
+      {"is_external", false},
+      {"is_blocked", false},
+      {"created_at", chat.createdAt},
+      {"updated_at", chat.updatedAt},
+  };
+}
+
+nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& entry, const std::string& enterpriseUuid,
+                                const std::vector<store::ChatParticipant>& participants) {
+  auto out = chatSummaryRecord(ctx, entry, enterpriseUuid);
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& participant : participants) {
+    const auto status = presenceStatus(ctx, entry.chat.enterpriseId, participant.user);
+    auto user = personRecord(ctx, participant.user);
+    user["email"] = participant.user.email;
+    user["status"] = status;
+    list.push_back({
+        {"user", user},
+        {"role", store::chatRoleName(participant.role)},
+        {"color", participant.user.color},
+        {"letter", initialOf(participant.user.name)},
+        {"origin_enterprise", nullptr},
+        {"is_external", false},
+        {"status", status},
+    });
+  }
+  out["participants"] = list;
+  out["settings"] = {{"only_admins_can_post", entry.chat.onlyAdminsCanPost}, {"visibility", entry.chat.visibility}};
+  return out;
+}
+
 nlohmann::json optionalEnterpriseRecord(const ServiceConfig& config, const std::optional<store::Enterprise>& enterprise) {
   return enterprise ? enterpriseRecord(config, *enterprise) : nlohmann::json(nullptr);
 }

@@ -27,6 +27,19 @@ nlohmann::json enterpriseBadge(const ServiceConfig& config, const store::Enterpr
 nlohmann::json memberUserRecord(const ServiceConfig& config, std::int64_t id, const std::string& name,
                                 const std::string& email, const std::string& profilePhotoPath);
 
+// The realtime channel of a chat: private-enterprise.{enterprise}.chat.{chat}.
+std::string chatChannelName(const store::Chat& chat);
+// A stored "yyyy-MM-dd HH:mm:ss" (UTC) time as ISO 8601.
+std::string isoTime(const std::string& stored);
+// online or absent while the user is on the enterprise's presence channel, else offline.
+std::string presenceStatus(ServiceContext& ctx, std::int64_t enterpriseId, const store::ChatPerson& person);
+nlohmann::json chatMessageRecord(ServiceContext& ctx, const store::ChatMessage& message);
+// A chat as the viewer's lists show it; `enterpriseUuid` is that of the chat's enterprise.
+nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& entry, const std::string& enterpriseUuid);
+// The summary plus participants and settings.
+nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& entry, const std::string& enterpriseUuid,
+                                const std::vector<store::ChatParticipant>& participants);
+
 // A stored upload path ("profile-photos/x.png") as a URL the client can load.
 std::string publicFileUrl(const ServiceConfig& config, const std::string& storedPath);
 

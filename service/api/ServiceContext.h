@@ -2,6 +2,8 @@
 // What the endpoints share: settings, repositories, the outbox and the realtime side.
 #include "ServiceConfig.h"
 #include "realtime/Broadcaster.h"
+#include "store/ChatRepository.h"
+#include "store/ChatStyleRepository.h"
 #include "store/CodeRepository.h"
 #include "store/ConnectionRepository.h"
 #include "store/Database.h"
@@ -21,7 +23,8 @@ struct ServiceContext {
                  store::Uploads& uploadedFiles, realtime::Broadcaster& realtimeBroadcaster)
       : config(cfg), db(database), users(database), tokens(database, cfg.tokenLifetimeSeconds), codes(database),
         enterprises(database), invitations(database), connections(database), environments(database),
-        onboardings(database), outbox(mailOutbox), uploads(uploadedFiles), broadcaster(realtimeBroadcaster) {}
+        onboardings(database), chats(database), chatStyles(database), outbox(mailOutbox), uploads(uploadedFiles),
+        broadcaster(realtimeBroadcaster) {}
 
   const ServiceConfig& config;
   store::Database& db;
@@ -33,6 +36,8 @@ struct ServiceContext {
   store::ConnectionRepository connections;
   store::EnvironmentRepository environments;
   store::OnboardingRepository onboardings;
+  store::ChatRepository chats;
+  store::ChatStyleRepository chatStyles;
   store::Outbox& outbox;
   store::Uploads& uploads;
   realtime::Broadcaster& broadcaster;

@@ -22,6 +22,8 @@ class Broadcaster {
   // enterprise, a role change, environment access taken away): every socket of that user
   // leaves the channels it may no longer join.
   virtual void recheckAccess(std::int64_t userId) = 0;
+  // Whether the user is on the presence channel right now (with any socket).
+  virtual bool isPresent(std::string_view presenceChannel, std::int64_t userId) const = 0;
 };
 
 }  // namespace zibo::realtime

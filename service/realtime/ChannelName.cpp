@@ -50,25 +50,26 @@ std::optional<AppChannel> parseAppChannel(std::string_view name) {
   if (name.starts_with("private-user.")) {
     auto id = parseId(name.substr(13));
     if (!id) return std::nullopt;
-    return AppChannel{Type::User, 0, *id, 0, 0};
+    return AppChannel{Type::User, 0, *id, 0, 0, 0};
   }
   if (name.starts_with("presence-enterprise.")) {
     auto id = parseId(name.substr(20));
     if (!id) return std::nullopt;
-    return AppChannel{Type::EnterprisePresence, *id, 0, 0, 0};
+    return AppChannel{Type::EnterprisePresence, *id, 0, 0, 0, 0};
   }
   if (!name.starts_with("private-enterprise.")) return std::nullopt;
 
   auto parts = splitDots(name.substr(19));
   auto enterpriseId = parseId(parts[0]);
   if (!enterpriseId) return std::nullopt;
-  if (parts.size() == 1) return AppChannel{Type::Enterprise, *enterpriseId, 0, 0, 0};
+  if (parts.size() == 1) return AppChannel{Type::Enterprise, *enterpriseId, 0, 0, 0, 0};
   if (parts.size() != 3) return std::nullopt;
   auto second = parseId(parts[2]);
   if (!second) return std::nullopt;
-  if (parts[1] == "user") return AppChannel{Type::EnterpriseUser, *enterpriseId, *second, 0, 0};
-  if (parts[1] == "environment") return AppChannel{Type::Environment, *enterpriseId, 0, *second, 0};
-  if (parts[1] == "wp") return AppChannel{Type::WhatsAppConversation, *enterpriseId, 0, 0, *second};
+  if (parts[1] == "user") return AppChannel{Type::EnterpriseUser, *enterpriseId, *second, 0, 0, 0};
+  if (parts[1] == "environment") return AppChannel{Type::Environment, *enterpriseId, 0, *second, 0, 0};
+  if (parts[1] == "wp") return AppChannel{Type::WhatsAppConversation, *enterpriseId, 0, 0, *second, 0};
+  if (parts[1] == "chat") return AppChannel{Type::Chat, *enterpriseId, 0, 0, 0, *second};
   return std::nullopt;
 }
 

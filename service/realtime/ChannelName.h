@@ -14,17 +14,19 @@ bool isValidChannelName(std::string_view name);
 ChannelKind channelKind(std::string_view name);
 
 struct AppChannel {
-  enum class Type { User, Enterprise, EnterpriseUser, EnterprisePresence, Environment, WhatsAppConversation };
+  enum class Type { User, Enterprise, EnterpriseUser, EnterprisePresence, Environment, WhatsAppConversation, Chat };
   Type type = Type::User;
   std::int64_t enterpriseId = 0;
   std::int64_t userId = 0;
   std::int64_t environmentId = 0;
   std::int64_t conversationId = 0;
+  std::int64_t chatId = 0;
 };
 
 // private-user.{u}, private-enterprise.{e}, private-enterprise.{e}.user.{u},
 // presence-enterprise.{e}, private-enterprise.{e}.environment.{v},
-// private-enterprise.{e}.wp.{c}; ids are positive decimal numbers.
+// private-enterprise.{e}.wp.{c}, private-enterprise.{e}.chat.{c}; ids are positive
+// decimal numbers.
 std::optional<AppChannel> parseAppChannel(std::string_view name);
 
 }  // namespace zibo::realtime

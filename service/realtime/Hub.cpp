@@ -175,6 +175,11 @@ void Hub::recheckAccess(std::int64_t userId) {
   }
 }
 
+bool Hub::isPresent(std::string_view presenceChannel, std::int64_t userId) const {
+  auto it = channels_.find(std::string(presenceChannel));
+  return it != channels_.end() && it->second.members.contains(std::to_string(userId));
+}
+
 std::size_t Hub::subscriberCount(const std::string& channel) const {
   auto it = channels_.find(channel);
   return it == channels_.end() ? 0 : it->second.subscribers.size();

@@ -63,6 +63,7 @@ class Hub : public Broadcaster {
   // The user a private or presence channel was signed for on this socket, when that
   // user may still join it.
   std::optional<std::int64_t> admittedUser(const Subscriber& subscriber, const std::string& channel);
+  bool isPresent(std::string_view presenceChannel, std::int64_t userId) const override;
 
   std::size_t connectionCount() const { return connections_.size(); }
   std::size_t subscriberCount(const std::string& channel) const;

@@ -59,6 +59,48 @@ void ensurePartner(api::ServiceContext& ctx, const store::Enterprise& demo, cons
   data.created = true;
 }
 
+// Chats that make the sidebar look lived in: every account shares #geral with the others,
+// a private channel, direct chats and a few unread messages. Bruno and Carla have no direct
+// chat yet, so a newcomer can start one from the directory.
+void seedChats(api::ServiceContext& ctx, std::int64_t enterpriseId, const std::vector<store::User>& users) {
+  const auto& ana = users[0];
+  const auto& bruno = users[1];
+  const auto& carla = users[2];
+  if (!ctx.chats.entriesOf(ana.id, enterpriseId, true, false).empty()) return;
+
+  auto channel = [&](const char* name, const char* description, const char* visibility, const char* color,
+                     const store::User& owner, std::vector<std::int64_t> members) {
+    auto chat = ctx.chats.createChannel({enterpriseId, name, description, visibility, color, owner.id});
+    for (auto id : members) ctx.chats.addParticipant(chat.id, id, store::ChatRole::Member);
+    return chat.id;
+  };
+  auto say = [&](std::int64_t chatId, const store::User& author, const char* text) {
+    ctx.chats.addMessage(chatId, author.id, text);
+  };
+
+  const auto geral = channel("geral", "Avisos e conversas de toda a empresa", "public", "#7c3aed", ana,
+                             {bruno.id, carla.id});
+  say(geral, ana, "Bom dia, pessoal! Bem-vindos ao Zibo.");
+  say(geral, bruno, "Bom dia! A reunião de planejamento é às 10h.");
+  say(geral, carla, "Combinado, estarei lá.");
+
+  const auto produto = channel("produto", "Ideias e lançamentos", "public", "#0891b2", bruno, {carla.id});
+  say(produto, carla, "Subi o protótipo novo para revisão.");
+  say(produto, bruno, "Vou olhar ainda hoje.");
+
+  const auto diretoria = channel("diretoria", "Assuntos da gestão", "private", "#dc2626", ana, {bruno.id});
+  say(diretoria, ana, "Fechamos o orçamento do trimestre?");
+
+  channel("suporte", "Dúvidas de clientes", "public", "#16a34a", carla, {ana.id});
+
+  const auto anaBruno = ctx.chats.findOrCreateDirect(enterpriseId, ana.id, bruno.id).chat.id;
+  say(anaBruno, bruno, "Ana, pode revisar a proposta?");
+  say(anaBruno, bruno, "Deixei os comentários no documento.");
+  const auto anaCarla = ctx.chats.findOrCreateDirect(enterpriseId, ana.id, carla.id).chat.id;
+  say(anaCarla, ana, "Carla, tudo certo com o cliente novo?");
+  say(anaCarla, carla, "Tudo certo! Já está configurado.");
+}
+
 }  // namespace
 
 DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password) {
@@ -82,6 +124,7 @@ DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password) {
   }
   data.enterpriseUuid = enterprise->uuid;
   ensurePartner(ctx, *enterprise, users, password, hash, data);
+  seedChats(ctx, enterprise->id, users);
   return data;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Demo data for a newcomer: one enterprise with an owner, a manager and a member, and a partner
-// enterprise connected to it that has invited the member.
+// Demo data for a newcomer: one enterprise with an owner, a manager and a member, their team
+// chats, and a partner enterprise connected to it that has invited the member.
 #include "api/ServiceContext.h"
 
 #include <string>

@@ -7,7 +7,7 @@ namespace zibo::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a shipped entry, append.
-constexpr std::array<const char*, 3> kMigrations = {
+constexpr std::array<const char*, 4> kMigrations = {
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -216,6 +216,68 @@ CREATE TABLE onboardings (
   completed_at TEXT,
   created_at TEXT NOT NULL,
   updated_at TEXT NOT NULL
+);
+)sql",
+    R"sql(
+-- Team chats of an enterprise: channels (public or private), direct chats between two
+-- members, and one chat per environment.
+CREATE TABLE chats (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL CHECK (kind IN ('channel', 'direct', 'environment')),
+  name TEXT NOT NULL DEFAULT '',
+  description TEXT,
+  visibility TEXT NOT NULL DEFAULT 'public' CHECK (visibility IN ('public', 'private')),
+  only_admins_can_post INTEGER NOT NULL DEFAULT 0,
+  color TEXT NOT NULL DEFAULT '',
+  photo TEXT NOT NULL DEFAULT '',
+  environment_id INTEGER UNIQUE REFERENCES environments(id) ON DELETE CASCADE,
+  -- "<lower user id>:<higher user id>" for direct chats, so that a pair has one chat.
+  direct_key TEXT,
+  created_by INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (enterprise_id, direct_key)
+);
+CREATE INDEX chats_enterprise ON chats(enterprise_id, kind);
+
+-- Who takes part in a chat, with their role and their own view of it.
+CREATE TABLE chat_participants (
+  chat_id INTEGER NOT NULL REFERENCES chats(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  role TEXT NOT NULL DEFAULT 'member' CHECK (role IN ('owner', 'admin', 'member')),
+  is_favorite INTEGER NOT NULL DEFAULT 0,
+  is_listed INTEGER NOT NULL DEFAULT 1,
+  unread_messages INTEGER NOT NULL DEFAULT 0,
+  last_read_message_id INTEGER,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  PRIMARY KEY (chat_id, user_id)
+);
+CREATE INDEX chat_participants_user ON chat_participants(user_id, chat_id);
+
+CREATE TABLE chat_messages (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  chat_id INTEGER NOT NULL REFERENCES chats(id) ON DELETE CASCADE,
+  user_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  text TEXT NOT NULL DEFAULT '',
+  sent_at TEXT NOT NULL,
+  edited_at TEXT,
+  deleted_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX chat_messages_chat ON chat_messages(chat_id, id);
+
+-- The sidebar arrangement each user keeps per enterprise, stored whole as JSON.
+CREATE TABLE chat_styles (
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  style TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  PRIMARY KEY (enterprise_id, user_id)
 );
 )sql",
 };

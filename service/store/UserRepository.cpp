@@ -128,6 +128,9 @@ void UserRepository::markEmailVerified(std::int64_t id) {
 void UserRepository::setLanguage(std::int64_t id, const std::string& language) {
   setColumn(db_, "UPDATE users SET language = ?, updated_at = ? WHERE id = ?", id, language);
 }
+void UserRepository::setStatus(std::int64_t id, const std::string& status) {
+  setColumn(db_, "UPDATE users SET status = ?, updated_at = ? WHERE id = ?", id, status);
+}
 void UserRepository::setProfilePhoto(std::int64_t id, const std::string& path) {
   setColumn(db_, "UPDATE users SET profile_photo_path = ?, updated_at = ? WHERE id = ?", id, path);
 }

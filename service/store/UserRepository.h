@@ -62,6 +62,8 @@ class UserRepository {
   void markEmailVerified(std::int64_t id);
   void setLanguage(std::int64_t id, const std::string& language);
   void setProfilePhoto(std::int64_t id, const std::string& path);
+  // "online" or "absent" (away mode).
+  void setStatus(std::int64_t id, const std::string& status);
   void setLastEnterprise(std::int64_t id, std::int64_t enterpriseId);
   void setCurrentEnterprise(std::int64_t id, std::int64_t enterpriseId);
 

@@ -1,5 +1,6 @@
 #include "api/broadcasting/ChannelRights.h"
 
+#include "api/chats/ChatEndpoints.h"
 #include "realtime/ChannelName.h"
 
 namespace zibo::api {
@@ -18,6 +19,7 @@ bool mayJoinChannel(ServiceContext& ctx, std::int64_t userId, const std::string&
     case AppChannel::Type::Environment:
       return ctx.enterprises.canAccessEnvironment(parsed->enterpriseId, parsed->environmentId, userId);
     case AppChannel::Type::WhatsAppConversation: return false;  // no conversations are served yet
+    case AppChannel::Type::Chat: return mayListenToChat(ctx, userId, parsed->enterpriseId, parsed->chatId);
   }
   return false;
 }

@@ -235,6 +235,21 @@ Reply setLanguage(ServiceContext& ctx, ApiRequest& request) {
 // realtime server already sees the page leave the presence channel, so there is nothing to record.
 Reply userOffline(ServiceContext&, ApiRequest&) { return {200, {{"message", "ok"}}}; }
 
+// Away mode: the user's own status, announced to everyone of their enterprises.
+Reply setStatus(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto status = http::requireString(request.body, "status", 16);
+  if (status != "online" && status != "absent")
+    throw ApiError::invalidField("status", "O campo status deve ser online ou absent.");
+  ctx.users.setStatus(caller.user.id, status);
+  std::vector<std::string> channels;
+  for (const auto& entry : ctx.enterprises.enterprisesOf(caller.user.id))
+    channels.push_back("private-enterprise." + std::to_string(entry.enterprise.id));
+  ctx.broadcaster.publish(channels, "toggle.user.status",
+                          {{"user_id", caller.user.id}, {"user_name", caller.user.name}, {"status", status}});
+  return userAnswer(ctx, caller.user.id, status == "absent" ? "Modo ausente ativado." : "Modo ausente desativado.");
+}
+
 Reply inviteLink(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto link = ctx.config.clientUrl + "/sign-up?ref=" + caller.user.uuid;
@@ -268,6 +283,7 @@ void registerUserEndpoints(http::Router& router, ServiceContext& ctx) {
   router.add(verb::get, "/user-language", bind(readLanguage));
   router.add(verb::post, "/user-language", bind(setLanguage));
   router.add(verb::post, "/user/offline", bind(userOffline));
+  router.add(verb::post, "/users/status", bind(setStatus));
   router.add(verb::get, "/invite-link", bind(inviteLink));
   router.add(verb::get, "/enjoy-invite", bind(referrals));
 }

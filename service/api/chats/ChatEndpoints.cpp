@@ -1,0 +1,334 @@
+#include "api/chats/ChatEndpoints.h"
+
+#include "api/CurrentUser.h"
+#include "api/Records.h"
+#include "http/ApiError.h"
+#include "http/BearerAuth.h"
+#include "http/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zibo::api {
+
+using http::ApiError;
+using http::ApiRequest;
+using http::Reply;
+using verb = http::beast_http::verb;
+
+namespace {
+
+constexpr std::size_t kMaxStyleBytes = 512 * 1024;
+
+// Unknown chats and chats of other enterprises answer alike, so that nothing is given away.
+ApiError chatNotFound() { return ApiError::notFound("Conversa não encontrada."); }
+
+struct EnterpriseAccess {
+  store::Enterprise enterprise;
+  store::Membership membership;
+  // Owners and managers reach every environment, and with it every environment chat.
+  bool privileged() const {
+    return membership.role != store::Role::Member || enterprise.userId == membership.userId;
+  }
+};
+
+std::optional<EnterpriseAccess> accessTo(ServiceContext& ctx, std::int64_t enterpriseId, std::int64_t userId) {
+  auto enterprise = ctx.enterprises.findById(enterpriseId);
+  if (!enterprise) return std::nullopt;
+  auto membership = ctx.enterprises.membership(enterpriseId, userId);
+  if (!membership) return std::nullopt;
+  return EnterpriseAccess{std::move(*enterprise), std::move(*membership)};
+}
+
+// The enterprise a list call works in: `enterprise_id` (query or body), else the
+// X-Enterprise-Id scope. The caller must belong to it.
+EnterpriseAccess scopedEnterprise(ServiceContext& ctx, const ApiRequest& request, std::int64_t userId) {
+  std::optional<store::Enterprise> enterprise;
+  if (auto it = request.query.find("enterprise_id"); it != request.query.end() && !it->second.empty()) {
+    auto id = http::parsePositiveId(it->second);
+    if (!id) throw ApiError::invalidField("enterprise_id", "O campo enterprise_id é inválido.");
+    enterprise = ctx.enterprises.findById(*id);
+  } else if (auto body = request.body.find("enterprise_id"); request.body.is_object() && body != request.body.end()) {
+    auto id = http::idFromJson(*body);
+    if (!id) throw ApiError::invalidField("enterprise_id", "O campo enterprise_id é inválido.");
+    enterprise = ctx.enterprises.findById(*id);
+  } else if (auto scope = http::tenantScope(request); scope.enterpriseUuid) {
+    enterprise = ctx.enterprises.findByUuid(*scope.enterpriseUuid);
+  } else {
+    throw ApiError::invalidField("enterprise_id", "Informe a empresa.");
+  }
+  if (!enterprise) throw ApiError::notFound("Empresa não encontrada.");
+  auto access = accessTo(ctx, enterprise->id, userId);
+  if (!access) throw ApiError::forbidden("Você não faz parte desta empresa.");
+  return *access;
+}
+
+struct OpenChat {
+  store::ChatEntry entry;
+  EnterpriseAccess access;
+};
+
+// A chat the caller may open, as they see it.
+OpenChat openChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId) {
+  auto chat = ctx.chats.findById(chatId);
+  if (!chat) throw chatNotFound();
+  auto access = accessTo(ctx, chat->enterpriseId, userId);
+  if (!access) throw chatNotFound();
+  auto entry = ctx.chats.entryOf(chatId, userId, access->privileged());
+  if (!entry) throw chatNotFound();
+  return {std::move(*entry), std::move(*access)};
+}
+
+std::string enterpriseUserChannel(std::int64_t enterpriseId, std::int64_t userId) {
+  return "private-enterprise." + std::to_string(enterpriseId) + ".user." + std::to_string(userId);
+}
+
+// The socket that caused a change hears no echo of it.
+std::string originSocket(const ApiRequest& request) {
+  auto socket = request.header("X-Socket-Id");
+  if (socket.empty() && request.body.is_object())
+    if (auto it = request.body.find("socket_id"); it != request.body.end() && it->is_string()) socket = *it;
+  return socket.size() <= 40 ? socket : std::string();
+}
+
+nlohmann::json listResponse(ServiceContext& ctx, const EnterpriseAccess& access, std::int64_t userId,
+                            bool listedOnly, std::int64_t* totalUnread) {
+  nlohmann::json favorites = nlohmann::json::array();
+  nlohmann::json channels = nlohmann::json::array();
+  nlohmann::json environments = nlohmann::json::array();
+  nlohmann::json directs = nlohmann::json::array();
+  std::int64_t unread = 0;
+  for (const auto& entry : ctx.chats.entriesOf(userId, access.enterprise.id, access.privileged(), listedOnly)) {
+    unread += entry.unreadMessages;
+    auto record = chatSummaryRecord(ctx, entry, access.enterprise.uuid);
+    if (entry.isFavorite) favorites.push_back(std::move(record));
+    else if (entry.chat.kind == "direct") directs.push_back(std::move(record));
+    else if (entry.chat.kind == "environment") environments.push_back(std::move(record));
+    else channels.push_back(std::move(record));
+  }
+  if (totalUnread) *totalUnread = unread;
+  return {
+      {"favorites", favorites},
+      {"channel", channels},
+      {"environments", environments},
+      {"directs", directs},
+      // Chats shared with partner enterprises are not served by this service.
+      {"connections", nlohmann::json::array()},
+  };
+}
+
+Reply listChats(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto access = scopedEnterprise(ctx, request, caller.user.id);
+  std::int64_t total = 0;
+  auto data = listResponse(ctx, access, caller.user.id, true, &total);
+  data["total_unread_messages"] = total;
+  data["chats_style"] = ctx.chatStyles.find(access.enterprise.id, caller.user.id);
+  return {200, {{"data", data}}};
+}
+
+Reply listDirectories(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto access = scopedEnterprise(ctx, request, caller.user.id);
+  return {200, {{"data", listResponse(ctx, access, caller.user.id, false, nullptr)}}};
+}
+
+Reply readChat(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto open = openChat(ctx, request.idParam("chat_id"), caller.user.id);
+  return {200, {{"data", chatDetailRecord(ctx, open.entry, open.access.enterprise.uuid,
+                                          ctx.chats.participants(open.entry.chat.id))}}};
+}
+
+Reply environmentChat(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto environment = ctx.chats.environment(request.idParam("environment_id"));
+  if (!environment) throw ApiError::notFound("Ambiente não encontrado.");
+  if (!ctx.enterprises.canAccessEnvironment(environment->enterpriseId, environment->id, caller.user.id))
+    throw ApiError::notFound("Ambiente não encontrado.");
+  auto chat = ctx.chats.findOrCreateEnvironmentChat(environment->enterpriseId, environment->id, environment->name);
+  // Whoever opens the environment's chat takes part in it from then on.
+  ctx.chats.addParticipant(chat.id, caller.user.id, store::ChatRole::Member);
+  auto open = openChat(ctx, chat.id, caller.user.id);
+  return {200, {{"data", chatDetailRecord(ctx, open.entry, open.access.enterprise.uuid,
+                                          ctx.chats.participants(chat.id))}}};
+}
+
+// Public channels and reachable environment chats are joined by the first personal action
+// on them; other chats need the caller to take part already.
+void joinIfOpen(ServiceContext& ctx, const OpenChat& open, std::int64_t userId, const std::string& socket) {
+  if (open.entry.isParticipant) return;
+  if (!ctx.chats.addParticipant(open.entry.chat.id, userId, store::ChatRole::Member)) return;
+  auto participants = ctx.chats.participants(open.entry.chat.id);
+  auto joined = std::find_if(participants.begin(), participants.end(),
+                             [&](const store::ChatParticipant& p) { return p.user.id == userId; });
+  if (joined == participants.end()) return;
+  auto user = nlohmann::json{{"id", joined->user.id}, {"name", joined->user.name}, {"email", joined->user.email}};
+  ctx.broadcaster.publish({chatChannelName(open.entry.chat)}, "chat.member.added",
+                          {{"chat_id", open.entry.chat.id},
+                           {"participant", {{"user", user}, {"role", "member"}, {"is_external", false}}}},
+                          socket);
+}
+
+Reply toggleFavorite(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto open = openChat(ctx, request.idParam("chat_id"), caller.user.id);
+  joinIfOpen(ctx, open, caller.user.id, originSocket(request));
+  auto favorite = ctx.chats.toggleFavorite(open.entry.chat.id, caller.user.id);
+  if (!favorite) throw chatNotFound();
+  return {200, {{"message", *favorite ? "Conversa favoritada." : "Conversa desfavoritada."},
+                {"data", {{"id", open.entry.chat.id}, {"is_favorite", *favorite}}}}};
+}
+
+Reply toggleList(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto open = openChat(ctx, request.idParam("chat_id"), caller.user.id);
+  bool listed = true;
+  if (open.entry.isParticipant) {
+    auto toggled = ctx.chats.toggleListed(open.entry.chat.id, caller.user.id);
+    if (!toggled) throw chatNotFound();
+    listed = *toggled;
+  } else {
+    joinIfOpen(ctx, open, caller.user.id, originSocket(request));
+  }
+  return {200, {{"message", listed ? "Conversa listada." : "Conversa ocultada."},
+                {"data", {{"id", open.entry.chat.id}, {"action", listed ? "listed" : "hidden"}, {"is_listed", listed}}}}};
+}
+
+// A `chats_style` object whose `sort`, when present, maps section ids to maps of chat id to
+// a numeric position. Anything else is refused before anything is stored.
+nlohmann::json validChatsStyle(const nlohmann::json& body) {
+  auto it = body.is_object() ? body.find("chats_style") : body.end();
+  if (!body.is_object() || it == body.end())
+    throw ApiError::invalidField("chats_style", "O campo chats_style é obrigatório.");
+  const auto& style = *it;
+  if (!style.is_object()) throw ApiError::invalidField("chats_style", "O campo chats_style deve ser um objeto.");
+  if (auto sort = style.find("sort"); sort != style.end() && !sort->is_null()) {
+    if (!sort->is_object()) throw ApiError::invalidField("chats_style.sort", "A ordenação deve ser um objeto.");
+    for (const auto& [section, positions] : sort->items()) {
+      if (!positions.is_object())
+        throw ApiError::invalidField("chats_style.sort", "A ordenação da seção " + section + " deve ser um objeto.");
+      for (const auto& [chat, position] : positions.items())
+        if (!position.is_number() || !std::isfinite(position.get<double>()))
+          throw ApiError::invalidField("chats_style.sort", "As posições da ordenação devem ser números.");
+    }
+  }
+  if (style.dump().size() > kMaxStyleBytes)
+    throw ApiError::invalidField("chats_style", "O campo chats_style é grande demais.");
+  return style;
+}
+
+Reply updateChatsStyle(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto style = validChatsStyle(request.body);
+  auto access = scopedEnterprise(ctx, request, caller.user.id);
+  ctx.chatStyles.save(access.enterprise.id, caller.user.id, style);
+  return {200, {{"message", "Ordenação salva."}, {"data", {{"chats_style", style}}}}};
+}
+
+// Moves one chat to a position in a section's stored order, renumbering the section.
+Reply moveItem(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  const auto chatId = http::requireId(request.body, "chat_id");
+  const auto section = http::requireString(request.body, "section", 64);
+  auto positionField = request.body.find("position");
+  if (positionField == request.body.end() || !positionField->is_number_integer() || positionField->get<std::int64_t>() < 0)
+    throw ApiError::invalidField("position", "O campo position deve ser um número inteiro não negativo.");
+  auto open = openChat(ctx, chatId, caller.user.id);
+  const auto enterpriseId = open.access.enterprise.id;
+
+  auto style = ctx.chatStyles.find(enterpriseId, caller.user.id);
+  if (!style["sort"].is_object()) style["sort"] = nlohmann::json::object();
+  auto& positions = style["sort"][section];
+  std::vector<std::pair<double, std::string>> order;
+  if (positions.is_object())
+    for (const auto& [id, position] : positions.items())
+      if (id != std::to_string(chatId) && position.is_number()) order.emplace_back(position.get<double>(), id);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto at = std::min<std::size_t>(static_cast<std::size_t>(positionField->get<std::int64_t>()), order.size());
+  order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), {0.0, std::to_string(chatId)});
+  positions = nlohmann::json::object();
+  for (std::size_t i = 0; i < order.size(); ++i) positions[order[i].second] = i;
+
+  ctx.chatStyles.save(enterpriseId, caller.user.id, style);
+  return {200, {{"message", "Ordenação salva."}, {"data", {{"chats_style", style}}}}};
+}
+
+Reply createDirect(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  const auto otherId = http::requireId(request.body, "user_id");
+  auto access = scopedEnterprise(ctx, request, caller.user.id);
+  if (otherId == caller.user.id)
+    throw ApiError::invalidField("user_id", "Não é possível abrir uma conversa consigo mesmo.");
+  auto other = accessTo(ctx, access.enterprise.id, otherId);
+  if (!other) throw ApiError::forbidden("Esta pessoa não faz parte da empresa.");
+
+  auto direct = ctx.chats.findOrCreateDirect(access.enterprise.id, caller.user.id, otherId);
+  // Asking for the chat again brings it back to the caller's sidebar.
+  ctx.chats.setListed(direct.chat.id, caller.user.id, true);
+  auto mine = ctx.chats.entryOf(direct.chat.id, caller.user.id, access.privileged());
+  if (!mine) throw chatNotFound();
+  auto record = chatSummaryRecord(ctx, *mine, access.enterprise.uuid);
+
+  if (direct.created) {
+    const auto socket = originSocket(request);
+    ctx.broadcaster.publish({enterpriseUserChannel(access.enterprise.id, caller.user.id)}, "chat.created",
+                            {{"data", record}}, socket);
+    if (auto theirs = ctx.chats.entryOf(direct.chat.id, otherId, other->privileged()))
+      ctx.broadcaster.publish({enterpriseUserChannel(access.enterprise.id, otherId)}, "chat.created",
+                              {{"data", chatSummaryRecord(ctx, *theirs, access.enterprise.uuid)}});
+  }
+  return {direct.created ? 201u : 200u,
+          {{"message", direct.created ? "Conversa criada." : "Conversa encontrada."}, {"data", record}}};
+}
+
+// Relays "is typing" to the chat's channel and to the other participants' sidebars.
+Reply typing(ServiceContext& ctx, ApiRequest& request) {
+  auto caller = requireUser(ctx, request);
+  auto open = openChat(ctx, request.idParam("chat_id"), caller.user.id);
+  if (!open.entry.isParticipant) throw ApiError::forbidden("Você não participa desta conversa.");
+  auto flag = request.body.is_object() ? request.body.find("is_typing") : request.body.end();
+  if (flag == request.body.end() || !flag->is_boolean())
+    throw ApiError::invalidField("is_typing", "O campo is_typing deve ser verdadeiro ou falso.");
+  const nlohmann::json data = {{"chat_id", open.entry.chat.id},
+                               {"user_id", caller.user.id},
+                               {"user_name", caller.user.name},
+                               {"is_typing", flag->get<bool>()}};
+  const auto socket = originSocket(request);
+  std::vector<std::string> sidebars;
+  for (auto id : ctx.chats.participantIds(open.entry.chat.id))
+    if (id != caller.user.id) sidebars.push_back(enterpriseUserChannel(open.entry.chat.enterpriseId, id));
+  ctx.broadcaster.publish({chatChannelName(open.entry.chat)}, "chat.user.typing", data, socket);
+  ctx.broadcaster.publish(sidebars, "chat.user.typing", {{"data", data}});
+  return {200, {{"message", "ok"}}};
+}
+
+}  // namespace
+
+bool mayListenToChat(ServiceContext& ctx, std::int64_t userId, std::int64_t enterpriseId, std::int64_t chatId) {
+  auto chat = ctx.chats.findById(chatId);
+  if (!chat || chat->enterpriseId != enterpriseId) return false;
+  auto access = accessTo(ctx, enterpriseId, userId);
+  if (!access) return false;
+  auto entry = ctx.chats.entryOf(chatId, userId, access->privileged());
+  return entry && (entry->isParticipant || chat->kind == "environment");
+}
+
+void registerChatEndpoints(http::Router& router, ServiceContext& ctx) {
+  auto bind = [&ctx](Reply (*endpoint)(ServiceContext&, ApiRequest&)) {
+    return [&ctx, endpoint](ApiRequest& r) { return endpoint(ctx, r); };
+  };
+  // Fixed paths first: "/chats/{chat_id}" would otherwise take them.
+  router.add(verb::get, "/chats", bind(listChats));
+  router.add(verb::get, "/chats/directories", bind(listDirectories));
+  router.add(verb::put, "/chats/chats-style", bind(updateChatsStyle));
+  router.add(verb::post, "/chats/direct", bind(createDirect));
+  router.add(verb::post, "/chats/move-item", bind(moveItem));
+  router.add(verb::get, "/chats/{chat_id}", bind(readChat));
+  router.add(verb::post, "/chats/{chat_id}/favorite", bind(toggleFavorite));
+  router.add(verb::post, "/chats/{chat_id}/toggle-list", bind(toggleList));
+  router.add(verb::post, "/chats/{chat_id}/typing", bind(typing));
+  router.add(verb::get, "/environment/{environment_id}/chat", bind(environmentChat));
+}
+
+}  // namespace zibo::api

@@ -1,0 +1,15 @@
+#pragma once
+// Team chats: the user's chat list and directory, one chat, the environment chat,
+// favourites, hiding and listing, the sidebar arrangement, direct chats and typing.
+#include "api/ServiceContext.h"
+#include "http/Router.h"
+
+namespace zibo::api {
+
+void registerChatEndpoints(http::Router& router, ServiceContext& ctx);
+
+// Whether the user may listen on the chat's realtime channel: a member of its enterprise
+// who takes part in it (or reaches its environment, for an environment chat).
+bool mayListenToChat(ServiceContext& ctx, std::int64_t userId, std::int64_t enterpriseId, std::int64_t chatId);
+
+}  // namespace zibo::api

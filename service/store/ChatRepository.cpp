@@ -1,0 +1,367 @@
+#include "store/ChatRepository.h"
+
+#include "security/Random.h"
+#include "store/Clock.h"
+
+#include <algorithm>
+
+namespace zibo::store {
+
+namespace {
+
+constexpr const char* kChatColumns =
+    "c.id, c.uuid, c.enterprise_id, c.kind, c.name, c.description, c.visibility, c.only_admins_can_post, "
+    "c.color, c.photo, c.environment_id, c.created_at, c.updated_at";
+constexpr int kChatColumnCount = 13;
+
+// Who may open a chat: its participants (channels and direct chats), anyone of the
+// enterprise for public channels, and whoever reaches the environment of an environment chat.
+constexpr const char* kMayOpen =
+    "((c.kind IN ('channel', 'direct') AND p.user_id IS NOT NULL) "
+    "OR (c.kind = 'channel' AND c.visibility = 'public') "
+    "OR (c.kind = 'environment' AND (:privileged = 1 OR EXISTS (SELECT 1 FROM environment_users eu "
+    "WHERE eu.environment_id = c.environment_id AND eu.user_id = :viewer))))";
+
+Chat readChat(SQLite::Statement& q) {
+  Chat c;
+  c.id = q.getColumn(0).getInt64();
+  c.uuid = q.getColumn(1).getString();
+  c.enterpriseId = q.getColumn(2).getInt64();
+  c.kind = q.getColumn(3).getString();
+  c.name = q.getColumn(4).getString();
+  if (!q.getColumn(5).isNull()) c.description = q.getColumn(5).getString();
+  c.visibility = q.getColumn(6).getString();
+  c.onlyAdminsCanPost = q.getColumn(7).getInt() != 0;
+  c.color = q.getColumn(8).getString();
+  c.photo = q.getColumn(9).getString();
+  if (!q.getColumn(10).isNull()) c.environmentId = q.getColumn(10).getInt64();
+  c.createdAt = q.getColumn(11).getString();
+  c.updatedAt = q.getColumn(12).getString();
+  return c;
+}
+
+// Five person columns starting at `first`: id, name, profile photo, colour, status.
+std::optional<ChatPerson> readPerson(SQLite::Statement& q, int first) {
+  if (q.getColumn(first).isNull()) return std::nullopt;
+  ChatPerson person;
+  person.id = q.getColumn(first).getInt64();
+  person.name = q.getColumn(first + 1).getString();
+  person.profilePhotoPath = q.getColumn(first + 2).getString();
+  person.color = q.getColumn(first + 3).getString();
+  person.status = q.getColumn(first + 4).getString();
+  return person;
+}
+
+void bindIfUsed(SQLite::Statement& q, const char* name, std::int64_t value) {
+  if (q.getIndex(name) != 0) q.bind(name, value);
+}
+
+std::string directKey(std::int64_t a, std::int64_t b) {
+  return std::to_string(std::min(a, b)) + ":" + std::to_string(std::max(a, b));
+}
+
+}  // namespace
+
+const char* chatRoleName(ChatRole role) {
+  switch (role) {
+    case ChatRole::Owner: return "owner";
+    case ChatRole::Admin: return "admin";
+    case ChatRole::Member: return "member";
+  }
+  return "member";
+}
+
+std::optional<Chat> ChatRepository::findById(std::int64_t id) {
+  SQLite::Statement q(db_.sql(), std::string("SELECT ") + kChatColumns + " FROM chats c WHERE c.id = ?");
+  q.bind(1, id);
+  if (!q.executeStep()) return std::nullopt;
+  return readChat(q);
+}
+
+std::optional<Chat> ChatRepository::findByEnvironment(std::int64_t environmentId) {
+  SQLite::Statement q(db_.sql(), std::string("SELECT ") + kChatColumns + " FROM chats c WHERE c.environment_id = ?");
+  q.bind(1, environmentId);
+  if (!q.executeStep()) return std::nullopt;
+  return readChat(q);
+}
+
+std::optional<ChatEnvironment> ChatRepository::environment(std::int64_t environmentId) {
+  SQLite::Statement q(db_.sql(), "SELECT id, enterprise_id, name FROM environments WHERE id = ?");
+  q.bind(1, environmentId);
+  if (!q.executeStep()) return std::nullopt;
+  return ChatEnvironment{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), q.getColumn(2).getString()};
+}
+
+std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& condition, std::int64_t viewerId,
+                                                    std::int64_t enterpriseId, std::int64_t chatId,
+                                                    bool privileged) {
+  // One statement for the whole list: the newest message, the member count and the other
+  // side of a direct chat come from indexed lookups per chat.
+  const std::string sql =
+      std::string("SELECT ") + kChatColumns +
+      ", p.user_id IS NOT NULL, COALESCE(p.is_favorite, 0), COALESCE(p.is_listed, 0), "
+      "COALESCE(p.unread_messages, 0), "
+      "(SELECT COUNT(*) FROM chat_participants x WHERE x.chat_id = c.id), "
+      "m.id, m.uuid, m.text, m.sent_at, m.deleted_at, "
+      "mu.id, mu.name, mu.profile_photo_path, mu.color, mu.status, "
+      "o.id, o.name, o.profile_photo_path, o.color, o.status, o.email "
+      "FROM chats c "
+      "LEFT JOIN chat_participants p ON p.chat_id = c.id AND p.user_id = :viewer "
+      "LEFT JOIN chat_messages m ON m.id = (SELECT MAX(id) FROM chat_messages WHERE chat_id = c.id) "
+      "LEFT JOIN users mu ON mu.id = m.user_id "
+      "LEFT JOIN users o ON c.kind = 'direct' AND o.id = (SELECT y.user_id FROM chat_participants y "
+      "WHERE y.chat_id = c.id AND y.user_id <> :viewer LIMIT 1) "
+      "WHERE " +
+      condition + " AND " + kMayOpen + " ORDER BY c.id";
+  SQLite::Statement q(db_.sql(), sql);
+  q.bind(":viewer", viewerId);
+  bindIfUsed(q, ":privileged", privileged ? 1 : 0);
+  bindIfUsed(q, ":enterprise", enterpriseId);
+  bindIfUsed(q, ":chat", chatId);
+
+  std::vector<ChatEntry> out;
+  while (q.executeStep()) {
+    ChatEntry entry;
+    entry.chat = readChat(q);
+    int col = kChatColumnCount;
+    entry.isParticipant = q.getColumn(col++).getInt() != 0;
+    entry.isFavorite = q.getColumn(col++).getInt() != 0;
+    entry.isListed = q.getColumn(col++).getInt() != 0;
+    entry.unreadMessages = q.getColumn(col++).getInt64();
+    entry.membersCount = q.getColumn(col++).getInt64();
+    if (!q.getColumn(col).isNull()) {
+      ChatMessage message;
+      message.id = q.getColumn(col).getInt64();
+      message.uuid = q.getColumn(col + 1).getString();
+      message.chatId = entry.chat.id;
+      message.text = q.getColumn(col + 2).getString();
+      message.sentAt = q.getColumn(col + 3).getString();
+      if (!q.getColumn(col + 4).isNull()) message.deletedAt = q.getColumn(col + 4).getString();
+      message.author = readPerson(q, col + 5);
+      entry.lastMessage = std::move(message);
+    }
+    col += 10;
+    entry.otherUser = readPerson(q, col);
+    if (entry.otherUser) entry.otherUser->email = q.getColumn(col + 5).getString();
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+std::vector<ChatEntry> ChatRepository::entriesOf(std::int64_t viewerId, std::int64_t enterpriseId, bool privileged,
+                                                 bool listedOnly) {
+  std::string condition = "c.enterprise_id = :enterprise";
+  if (listedOnly) condition += " AND p.user_id IS NOT NULL AND p.is_listed = 1";
+  return queryEntries(condition, viewerId, enterpriseId, 0, privileged);
+}
+
+std::optional<ChatEntry> ChatRepository::entryOf(std::int64_t chatId, std::int64_t viewerId, bool privileged) {
+  auto entries = queryEntries("c.id = :chat", viewerId, 0, chatId, privileged);
+  if (entries.empty()) return std::nullopt;
+  return std::move(entries.front());
+}
+
+std::vector<ChatParticipant> ChatRepository::participants(std::int64_t chatId) {
+  SQLite::Statement q(db_.sql(),
+                      "SELECT u.id, u.name, u.profile_photo_path, u.color, u.status, u.email, p.role "
+                      "FROM chat_participants p JOIN users u ON u.id = p.user_id "
+                      "WHERE p.chat_id = ? ORDER BY p.created_at, u.id");
+  q.bind(1, chatId);
+  std::vector<ChatParticipant> out;
+  while (q.executeStep()) {
+    ChatParticipant participant;
+    participant.user = *readPerson(q, 0);
+    participant.user.email = q.getColumn(5).getString();
+    const auto role = q.getColumn(6).getString();
+    participant.role = role == "owner" ? ChatRole::Owner : role == "admin" ? ChatRole::Admin : ChatRole::Member;
+    out.push_back(std::move(participant));
+  }
+  return out;
+}
+
+std::vector<std::int64_t> ChatRepository::participantIds(std::int64_t chatId) {
+  SQLite::Statement q(db_.sql(), "SELECT user_id FROM chat_participants WHERE chat_id = ? ORDER BY user_id");
+  q.bind(1, chatId);
+  std::vector<std::int64_t> out;
+  while (q.executeStep()) out.push_back(q.getColumn(0).getInt64());
+  return out;
+}
+
+bool ChatRepository::isParticipant(std::int64_t chatId, std::int64_t userId) {
+  SQLite::Statement q(db_.sql(), "SELECT 1 FROM chat_participants WHERE chat_id = ? AND user_id = ?");
+  q.bind(1, chatId);
+  q.bind(2, userId);
+  return q.executeStep();
+}
+
+bool ChatRepository::addParticipant(std::int64_t chatId, std::int64_t userId, ChatRole role) {
+  const auto now = nowTimestamp();
+  SQLite::Statement q(db_.sql(),
+                      "INSERT INTO chat_participants (chat_id, user_id, role, created_at, updated_at) "
+                      "VALUES (?, ?, ?, ?, ?) ON CONFLICT (chat_id, user_id) DO NOTHING");
+  q.bind(1, chatId);
+  q.bind(2, userId);
+  q.bind(3, chatRoleName(role));
+  q.bind(4, now);
+  q.bind(5, now);
+  return q.exec() > 0;
+}
+
+namespace {
+
+std::optional<bool> toggleFlag(Database& db, const char* column, std::int64_t chatId, std::int64_t userId) {
+  SQLite::Statement q(db.sql(), std::string("UPDATE chat_participants SET ") + column + " = 1 - " + column +
+                                    ", updated_at = ? WHERE chat_id = ? AND user_id = ? RETURNING " + column);
+  q.bind(1, nowTimestamp());
+  q.bind(2, chatId);
+  q.bind(3, userId);
+  if (!q.executeStep()) return std::nullopt;
+  return q.getColumn(0).getInt() != 0;
+}
+
+}  // namespace
+
+std::optional<bool> ChatRepository::toggleFavorite(std::int64_t chatId, std::int64_t userId) {
+  return toggleFlag(db_, "is_favorite", chatId, userId);
+}
+
+std::optional<bool> ChatRepository::toggleListed(std::int64_t chatId, std::int64_t userId) {
+  return toggleFlag(db_, "is_listed", chatId, userId);
+}
+
+void ChatRepository::setListed(std::int64_t chatId, std::int64_t userId, bool listed) {
+  SQLite::Statement q(db_.sql(),
+                      "UPDATE chat_participants SET is_listed = ?, updated_at = ? WHERE chat_id = ? AND user_id = ?");
+  q.bind(1, listed ? 1 : 0);
+  q.bind(2, nowTimestamp());
+  q.bind(3, chatId);
+  q.bind(4, userId);
+  q.exec();
+}
+
+void ChatRepository::setUnread(std::int64_t chatId, std::int64_t userId, std::int64_t unread) {
+  SQLite::Statement q(db_.sql(),
+                      "UPDATE chat_participants SET unread_messages = ?, updated_at = ? WHERE chat_id = ? AND user_id = ?");
+  q.bind(1, unread);
+  q.bind(2, nowTimestamp());
+  q.bind(3, chatId);
+  q.bind(4, userId);
+  q.exec();
+}
+
+namespace {
+
+std::int64_t insertChat(Database& db, std::int64_t enterpriseId, const std::string& kind, const std::string& name,
+                        const std::optional<std::string>& description, const std::string& visibility,
+                        const std::string& color, const std::string& photo, std::optional<std::int64_t> environmentId,
+                        const std::optional<std::string>& key, std::optional<std::int64_t> createdBy) {
+  const auto now = nowTimestamp();
+  SQLite::Statement q(db.sql(),
+                      "INSERT INTO chats (uuid, enterprise_id, kind, name, description, visibility, color, photo, "
+                      "environment_id, direct_key, created_by, created_at, updated_at) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  q.bind(1, security::randomUuidV4());
+  q.bind(2, enterpriseId);
+  q.bind(3, kind);
+  q.bind(4, name);
+  if (description) q.bind(5, *description); else q.bind(5);
+  q.bind(6, visibility);
+  q.bind(7, color);
+  q.bind(8, photo);
+  if (environmentId) q.bind(9, *environmentId); else q.bind(9);
+  if (key) q.bind(10, *key); else q.bind(10);
+  if (createdBy) q.bind(11, *createdBy); else q.bind(11);
+  q.bind(12, now);
+  q.bind(13, now);
+  q.exec();
+  return db.sql().getLastInsertRowid();
+}
+
+}  // namespace
+
+Chat ChatRepository::createChannel(const NewChannel& channel) {
+  SQLite::Transaction transaction(db_.sql());
+  const auto id = insertChat(db_, channel.enterpriseId, "channel", channel.name, channel.description,
+                             channel.visibility, channel.color, "", std::nullopt, std::nullopt, channel.ownerId);
+  addParticipant(id, channel.ownerId, ChatRole::Owner);
+  transaction.commit();
+  return *findById(id);
+}
+
+DirectChat ChatRepository::findOrCreateDirect(std::int64_t enterpriseId, std::int64_t userA, std::int64_t userB) {
+  const auto key = directKey(userA, userB);
+  SQLite::Transaction transaction(db_.sql());
+  SQLite::Statement find(db_.sql(), "SELECT id FROM chats WHERE enterprise_id = ? AND direct_key = ?");
+  find.bind(1, enterpriseId);
+  find.bind(2, key);
+  if (find.executeStep()) {
+    const auto id = find.getColumn(0).getInt64();
+    transaction.commit();
+    return {*findById(id), false};
+  }
+  // The unique (enterprise, pair) key makes a racing second insert fail instead of duplicating.
+  const auto id = insertChat(db_, enterpriseId, "direct", "", std::nullopt, "private", "", "", std::nullopt, key,
+                             userA);
+  addParticipant(id, userA, ChatRole::Member);
+  addParticipant(id, userB, ChatRole::Member);
+  transaction.commit();
+  return {*findById(id), true};
+}
+
+Chat ChatRepository::findOrCreateEnvironmentChat(std::int64_t enterpriseId, std::int64_t environmentId,
+                                                 const std::string& name) {
+  if (auto existing = findByEnvironment(environmentId)) return *existing;
+  const auto id = insertChat(db_, enterpriseId, "environment", name, std::nullopt, "private", "", "", environmentId,
+                             std::nullopt, std::nullopt);
+  return *findById(id);
+}
+
+ChatMessage ChatRepository::addMessage(std::int64_t chatId, std::int64_t authorId, const std::string& text) {
+  const auto now = nowTimestamp();
+  SQLite::Transaction transaction(db_.sql());
+  SQLite::Statement q(db_.sql(),
+                      "INSERT INTO chat_messages (uuid, chat_id, user_id, text, sent_at, created_at, updated_at) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?)");
+  q.bind(1, security::randomUuidV4());
+  q.bind(2, chatId);
+  q.bind(3, authorId);
+  q.bind(4, text);
+  q.bind(5, now);
+  q.bind(6, now);
+  q.bind(7, now);
+  q.exec();
+  const auto id = db_.sql().getLastInsertRowid();
+  // A new message brings a hidden chat back to its participants' sidebars.
+  SQLite::Statement unread(db_.sql(),
+                           "UPDATE chat_participants SET unread_messages = unread_messages + 1, is_listed = 1, "
+                           "updated_at = ? WHERE chat_id = ? AND user_id <> ?");
+  unread.bind(1, now);
+  unread.bind(2, chatId);
+  unread.bind(3, authorId);
+  unread.exec();
+  SQLite::Statement read(db_.sql(),
+                         "UPDATE chat_participants SET unread_messages = 0, last_read_message_id = ?, updated_at = ? "
+                         "WHERE chat_id = ? AND user_id = ?");
+  read.bind(1, id);
+  read.bind(2, now);
+  read.bind(3, chatId);
+  read.bind(4, authorId);
+  read.exec();
+  transaction.commit();
+
+  SQLite::Statement back(db_.sql(),
+                         "SELECT m.id, m.uuid, m.text, m.sent_at, u.id, u.name, u.profile_photo_path, u.color, u.status "
+                         "FROM chat_messages m LEFT JOIN users u ON u.id = m.user_id WHERE m.id = ?");
+  back.bind(1, id);
+  back.executeStep();
+  ChatMessage message;
+  message.id = back.getColumn(0).getInt64();
+  message.uuid = back.getColumn(1).getString();
+  message.chatId = chatId;
+  message.text = back.getColumn(2).getString();
+  message.sentAt = back.getColumn(3).getString();
+  message.author = readPerson(back, 4);
+  return message;
+}
+
+}  // namespace zibo::store
