@@ -6,7 +6,7 @@ import { Frame } from "./frame/Frame";
 import { Splash } from "./frame/Splash";
 import { AdminAuthProvider } from "./holders/AdminAuthProvider";
 import { AuthProvider } from "./holders/AuthProvider";
-import { ChatProvider } from "./holders/ChatProvider";
+import { ChatProvider } from "../chat/registry/ChatProvider";
 import { ConnectivityProvider } from "./holders/ConnectivityProvider";
 import { DialogProvider } from "./holders/DialogProvider";
 import { EnterpriseProvider } from "./holders/EnterpriseProvider";

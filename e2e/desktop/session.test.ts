@@ -52,4 +52,25 @@ describe("signing in through the desktop app", () => {
     );
     expect(stored).toEqual({ token: true, email: demoAccounts.member });
   });
+
+  it("shows the member's chats in the sidebar's chat section", async () => {
+    const opened = await app.session.execute<boolean>(`
+      const button = document.querySelector('[data-testid=sidebar] button[aria-label="Chat"]');
+      if (!button) return false;
+      button.click();
+      return true;
+    `);
+    expect(opened).toBe(true);
+    await waitUntil(
+      () =>
+        app.session.execute<boolean>(
+          "return [...document.querySelectorAll('[data-testid=chat-sidebar] [data-testid=chat-row-name]')].some((n) => n.textContent === 'geral')",
+        ),
+      "the seeded channel in the chat sidebar",
+    );
+    const sections = await app.session.execute<string[]>(
+      "return [...document.querySelectorAll('[data-testid=chat-sidebar] section')].map((s) => s.dataset.testid)",
+    );
+    expect(sections).toEqual(expect.arrayContaining(["chat-section-directs", "chat-section-channel"]));
+  });
 });

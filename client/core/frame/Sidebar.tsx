@@ -1,11 +1,14 @@
 import { Bell, CalendarDays, CheckSquare, ExternalLink, FileText, FolderKanban, Home, LayoutTemplate, MessageCircle, PanelLeft, Search, Settings, Trash2, type LucideIcon } from "lucide-react";
+import { lazy, Suspense } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useLocation, useNavigate, useSearchParams } from "react-router";
-import { useChat } from "../holders/ChatProvider";
+import { useChat } from "../../chat/registry/ChatProvider";
 import { settings } from "../settings";
 import { activeSidebarSection, fixedLinks, sectionTarget, SIDEBAR_SECTIONS, type SidebarSection } from "./sidebarSections";
 import { Logo } from "./Logo";
 import { UserMenu } from "./UserMenu";
+
+const ChatSidebar = lazy(() => import("../../chat/sidebar/ChatSidebar"));
 
 const SECTION_ICONS: Record<SidebarSection, LucideIcon> = {
   home: Home,
@@ -91,6 +94,12 @@ export function Sidebar({ enterpriseUuid, collapsed, onToggle }: SidebarProps) {
             );
           })}
         </ul>
+      )}
+
+      {enterpriseUuid && active === "chat" && !collapsed && (
+        <Suspense fallback={null}>
+          <ChatSidebar />
+        </Suspense>
       )}
 
       {enterpriseUuid && (active === "home" || active === "tasks") && (

@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { useAdminAuth } from "./AdminAuthProvider";
 import { useAuth } from "./AuthProvider";
-import { useChat } from "./ChatProvider";
+import { useChat } from "../../chat/registry/ChatProvider";
 import { useConnectivity } from "./ConnectivityProvider";
 import { DialogProvider, useDialog } from "./DialogProvider";
 import { useEnterpriseContext } from "./EnterpriseProvider";

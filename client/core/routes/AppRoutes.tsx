@@ -1,3 +1,4 @@
+import { lazy, Suspense, type ComponentType, type ReactNode } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import {
   ConnectionInvitePage,
@@ -39,6 +40,28 @@ import { EntryFileRedirect, ProfileTabRedirect } from "./redirects";
 
 const page = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
 
+const ChatHomePage = lazy(() => import("../../chat/conversation/ChatHomePage"));
+const MessagesPage = lazy(() => import("../../chat/conversation/MessagesPage"));
+const DirectoryPage = lazy(() => import("../../chat/directory/DirectoryPage"));
+const EnvironmentWithChat = lazy(() => import("../../chat/environment/EnvironmentWithChat"));
+
+/** A feature page loaded on first use; the frame stays while its code arrives. */
+function lazyPage(Page: ComponentType) {
+  return (
+    <Suspense fallback={null}>
+      <Page />
+    </Suspense>
+  );
+}
+
+function withEnvironmentChat(content: ReactNode) {
+  return (
+    <Suspense fallback={content}>
+      <EnvironmentWithChat>{content}</EnvironmentWithChat>
+    </Suspense>
+  );
+}
+
 /** The working pages of an enterprise, under `/c/:enterprise_id` or the active enterprise. */
 function enterprisePages() {
   return (
@@ -52,19 +75,18 @@ function enterprisePages() {
       </Route>
       <Route path="notes" element={page("page_notes")} />
       <Route path="chat">
-        <Route index element={page("page_chat")} />
+        <Route index element={lazyPage(ChatHomePage)} />
         <Route path="scheduled">
           <Route index element={page("page_chat_scheduled")} />
         </Route>
         <Route path="directories">
           <Route index element={<Navigate to="people" replace />} />
-          {["people", "environments", "channels", "connections"].map((tab) => (
-            <Route key={tab} path={tab} element={page("page_chat_directories")} />
-          ))}
+          <Route path=":variant" element={lazyPage(DirectoryPage)} />
         </Route>
         <Route path=":chat_id">
           <Route index element={<Navigate to="messages" replace />} />
-          {["messages", "files", "scheduled", "search"].map((tab) => (
+          <Route path="messages" element={lazyPage(MessagesPage)} />
+          {["files", "scheduled", "search"].map((tab) => (
             <Route key={tab} path={tab} element={page("page_chat")} />
           ))}
         </Route>
@@ -106,10 +128,10 @@ function enterprisePages() {
 function environmentViews() {
   return (
     <>
-      <Route path="k" element={page("page_environment")} />
-      <Route path="calendar" element={page("page_environment")} />
-      <Route path="graphics" element={page("page_environment")} />
-      <Route path="list" element={page("page_environment")} />
+      <Route path="k" element={withEnvironmentChat(page("page_environment"))} />
+      <Route path="calendar" element={withEnvironmentChat(page("page_environment"))} />
+      <Route path="graphics" element={withEnvironmentChat(page("page_environment"))} />
+      <Route path="list" element={withEnvironmentChat(page("page_environment"))} />
       <Route path="t/:task_id/k" element={page("page_environment")} />
       <Route path="t/:task_id/card" element={page("page_card")} />
     </>

@@ -1,0 +1,34 @@
+import { useTranslation } from "react-i18next";
+import { useParams } from "react-router";
+import { usePageTitle } from "../../core/frame/pageTitle";
+import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
+import { useChatActions } from "../useChatActions";
+import { ConversationEmpty, ConversationHeader } from "./ConversationHeader";
+import { useOpenConversation } from "./useOpenConversation";
+
+/** A chat's messages page: its header and, until messages are shown here, the welcome block. */
+export default function MessagesPage() {
+  const { t } = useTranslation();
+  const { chat_id: chatId } = useParams();
+  const { enterprise } = useEnterpriseContext();
+  const { toggleFavorite } = useChatActions();
+  const { chat, isLoading, error } = useOpenConversation(chatId);
+  usePageTitle(chat?.name ?? t("page_chat"));
+
+  if (isLoading) return <p className="p-6 text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>;
+  if (error || !chat) {
+    return (
+      <div data-testid="conversation-missing" className="flex flex-1 flex-col items-center justify-center gap-1 p-8 text-center">
+        <p className="font-medium">{t("chat_page.messages.not_found", "Conversa não encontrada")}</p>
+        <p className="text-sm text-zinc-500">{t("chat_page.messages.not_found_description", "Ela pode ter sido removida ou você não tem acesso a ela.")}</p>
+      </div>
+    );
+  }
+  const basePath = enterprise ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(String(chat.id))}` : undefined;
+  return (
+    <section data-testid="conversation" data-chat-id={String(chat.id)} className="flex h-full flex-col">
+      <ConversationHeader chat={chat} basePath={basePath} isFavorite={chat.is_favorite === true} onToggleFavorite={() => void toggleFavorite(chat.id)} />
+      <ConversationEmpty chat={chat} />
+    </section>
+  );
+}

@@ -1,0 +1,67 @@
+import { Dialog } from "radix-ui";
+import { X } from "lucide-react";
+import { useTranslation } from "react-i18next";
+import { useChat } from "../registry/ChatProvider";
+import type { DirectoryVariant } from "./directoryEntries";
+import { DirectoryChatRow, PersonRow } from "./DirectoryRows";
+import { useDirectory } from "./useDirectory";
+
+const TITLES: Record<DirectoryVariant, string> = {
+  people: "Adicionar pessoa",
+  environments: "Adicionar ambiente",
+  channels: "Adicionar canal",
+  connections: "Adicionar conexão externa",
+};
+
+/** The chats of a directory variant that the sidebar does not list yet; picking one brings it back. */
+export default function AddChatDialog({ variant, onClose }: { variant: DirectoryVariant; onClose: () => void }) {
+  const { t } = useTranslation();
+  const { chats } = useChat();
+  const { rows, newPeople, isLoading, openChat, openDirectChat } = useDirectory(variant);
+  const missing = rows.filter((chat) => !chats[String(chat.id)]);
+  const empty = !isLoading && missing.length === 0 && newPeople.length === 0;
+
+  return (
+    <Dialog.Root open onOpenChange={(open) => !open && onClose()}>
+      <Dialog.Portal>
+        <Dialog.Overlay className="fixed inset-0 z-40 bg-black/40" />
+        <Dialog.Content
+          data-testid="add-chat-dialog"
+          aria-describedby={undefined}
+          className="fixed top-1/2 left-1/2 z-50 flex max-h-[80vh] w-[min(28rem,90vw)] -translate-x-1/2 -translate-y-1/2 flex-col gap-3 rounded-lg bg-white p-4 shadow-xl dark:bg-zinc-900"
+        >
+          <div className="flex items-center justify-between">
+            <Dialog.Title className="text-base font-semibold">{TITLES[variant]}</Dialog.Title>
+            <Dialog.Close aria-label={t("close", "Fechar")} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+              <X className="size-4" aria-hidden />
+            </Dialog.Close>
+          </div>
+          {isLoading && <p className="text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>}
+          {empty && <p className="text-sm text-zinc-500">Nada por aqui</p>}
+          <ul className="flex flex-col gap-0.5 overflow-y-auto">
+            {missing.map((chat) => (
+              <DirectoryChatRow
+                key={String(chat.id)}
+                chat={chat}
+                onOpen={(picked) => {
+                  onClose();
+                  void openChat(picked);
+                }}
+              />
+            ))}
+            {newPeople.map((person) => (
+              <PersonRow
+                key={String(person.id)}
+                person={person}
+                onMessage={(picked) => {
+                  onClose();
+                  void openDirectChat(picked);
+                }}
+              />
+            ))}
+          </ul>
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog.Root>
+  );
+}

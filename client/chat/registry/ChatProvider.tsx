@@ -1,0 +1,261 @@
+import { useQueryClient } from "@tanstack/react-query";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useLocation, useNavigate } from "react-router";
+import { toast } from "sonner";
+import { createHolder } from "../../core/holder";
+import { useAuth } from "../../core/holders/AuthProvider";
+import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
+import { useEnterpriseEvents, useEnterpriseUserEvents } from "../../core/realtime/hooks";
+import { readJson, removeKey, writeJson } from "../../core/storage";
+import type { ChatDetail, ChatListResponse, ChatSummary } from "../chatRecords";
+import { chatKeys } from "../chatKeys";
+import { useChatListQuery } from "../chatQueries";
+import { chatService } from "../chatService";
+import {
+  chatDetailFromStorage,
+  chatFromDetail,
+  chatMapFromStorage,
+  chatsFromList,
+  belongsTo,
+  mergedChat,
+  totalUnreadOf,
+  withoutTypingUser,
+  withReadMarking,
+  withTypingUser,
+  type ChatMap,
+  type TypingMap,
+} from "./chatRegistry";
+import {
+  chatOfEvent,
+  chatsWithStatus,
+  detailWithStatus,
+  pathLeavingChat,
+  removalMessage,
+  removalOfEvent,
+  statusOfEvent,
+  typingOfEvent,
+} from "./chatEvents";
+
+export interface ChatRegistry {
+  chats: ChatMap;
+  currentChat: ChatDetail | null;
+  typingByChatId: TypingMap;
+  /** The active enterprise's chat list is on its way and nothing is known yet. */
+  isLoadingList: boolean;
+  populateFromList: (list: ChatListResponse | null | undefined) => void;
+  /** Merges into a known chat, or fetches and adds an unknown one. */
+  updateChat: (partial: Partial<ChatSummary> & { id: number | string }) => void;
+  /** Applies the answer of a read marking. */
+  updateChats: (answer: unknown) => void;
+  clearChatUnread: (chatId: number | string) => void;
+  setChatFavorite: (chatId: number | string, favorite: boolean) => void;
+  removeChat: (chatId: number | string) => void;
+  totalUnreadMessages: () => number;
+  setCurrentChat: (detail: ChatDetail | null) => void;
+}
+
+const [ChatContext, useChat] = createHolder<ChatRegistry>("useChat must be used within a ChatProvider");
+export { useChat, ChatContext };
+
+const CHATS_KEY = "chat:chats";
+const CURRENT_CHAT_KEY = "chat:currentChat";
+const TYPING_EXPIRY_MS = 5_000;
+
+/** The active enterprise's chats, the open chat and who types where; mirrored in session storage. */
+export function ChatProvider({ children }: { children: ReactNode }) {
+  const { isAuthenticated, user } = useAuth();
+  const { enterprise } = useEnterpriseContext();
+  const queryClient = useQueryClient();
+  const navigate = useNavigate();
+  const location = useLocation();
+  const [chats, setChats] = useState<ChatMap>(() => chatMapFromStorage(readJson("session", CHATS_KEY)));
+  const [currentChat, setCurrentChatState] = useState<ChatDetail | null>(() => chatDetailFromStorage(readJson("session", CURRENT_CHAT_KEY)));
+  const [typingByChatId, setTyping] = useState<TypingMap>({});
+  const typingTimers = useRef(new Map<string, ReturnType<typeof setTimeout>>());
+  const chatsRef = useRef(chats);
+  chatsRef.current = chats;
+  const activeEnterprise = enterprise && isAuthenticated ? { id: enterprise.id, uuid: enterprise.uuid } : null;
+  const activeRef = useRef(activeEnterprise);
+  activeRef.current = activeEnterprise;
+  const pathRef = useRef(location.pathname);
+  pathRef.current = location.pathname;
+
+  const clearTypingTimers = useCallback(() => {
+    for (const timer of typingTimers.current.values()) clearTimeout(timer);
+    typingTimers.current.clear();
+  }, []);
+  useEffect(() => clearTypingTimers, [clearTypingTimers]);
+
+  const reset = useCallback(() => {
+    clearTypingTimers();
+    setChats({});
+    setCurrentChatState(null);
+    setTyping({});
+    removeKey("session", CHATS_KEY);
+    removeKey("session", CURRENT_CHAT_KEY);
+  }, [clearTypingTimers]);
+
+  // A new enterprise starts from an empty registry; the first one known keeps what was stored.
+  const lastEnterpriseId = useRef<number | null>(null);
+  useEffect(() => {
+    if (!isAuthenticated) {
+      lastEnterpriseId.current = null;
+      reset();
+      return;
+    }
+    if (!enterprise) return;
+    if (lastEnterpriseId.current !== null && lastEnterpriseId.current !== enterprise.id) reset();
+    lastEnterpriseId.current = enterprise.id;
+  }, [enterprise, isAuthenticated, reset]);
+
+  // Every change is mirrored; storage failures are ignored by the storage module.
+  const mirrored = useRef(false);
+  useEffect(() => {
+    if (!mirrored.current) {
+      mirrored.current = true;
+      return;
+    }
+    if (Object.keys(chats).length === 0) removeKey("session", CHATS_KEY);
+    else writeJson("session", CHATS_KEY, chats);
+  }, [chats]);
+
+  const populateFromList = useCallback((list: ChatListResponse | null | undefined) => setChats(chatsFromList(list)), []);
+
+  const enterpriseId = activeEnterprise?.id ?? null;
+  const listQuery = useChatListQuery(enterpriseId);
+  const list = listQuery.data;
+  const groups = [list?.favorites, list?.channel, list?.environments, list?.directs, list?.connections];
+  const latestList = useRef(list);
+  latestList.current = list;
+  useEffect(() => {
+    if (latestList.current) populateFromList(latestList.current);
+    // The groups are the trigger; the cached arrangement changing alone does not repopulate.
+  }, [...groups, populateFromList]);
+
+  const updateChat = useCallback(
+    (partial: Partial<ChatSummary> & { id: number | string }) => {
+      const asked = activeRef.current;
+      if (!belongsTo(partial, asked)) return;
+      const key = String(partial.id);
+      if (chatsRef.current[key]) {
+        setChats((latest) => mergedChat(latest, partial) ?? latest);
+        return;
+      }
+      queryClient
+        .fetchQuery({ queryKey: chatKeys.detail(key), queryFn: () => chatService.getChat(key) })
+        .then((detail) => {
+          if (!detail) return;
+          // The answer may come after a switch of enterprise: it only joins the registry it was asked for.
+          const now = activeRef.current;
+          if (!now || !asked || now.id !== asked.id || !belongsTo(detail, now)) return;
+          setChats((latest) => (latest[key] ? latest : { ...latest, [key]: chatFromDetail(partial, detail) }));
+        })
+        .catch((failure: unknown) => console.error("[ChatProvider] falha ao buscar conversa:", failure));
+    },
+    [queryClient],
+  );
+
+  const updateChats = useCallback((answer: unknown) => setChats((latest) => withReadMarking(latest, answer)), []);
+
+  const clearChatUnread = useCallback((chatId: number | string) => {
+    setChats((latest) => mergedChat(latest, { id: chatId, unread_messages: 0 }) ?? latest);
+  }, []);
+
+  const setChatFavorite = useCallback((chatId: number | string, favorite: boolean) => {
+    setChats((latest) => mergedChat(latest, { id: chatId, is_favorite: favorite }) ?? latest);
+  }, []);
+
+  const removeChat = useCallback((chatId: number | string) => {
+    const key = String(chatId);
+    setChats((latest) => {
+      if (!latest[key]) return latest;
+      const next = { ...latest };
+      delete next[key];
+      return next;
+    });
+  }, []);
+
+  const totalUnreadMessages = useCallback(() => totalUnreadOf(chatsRef.current), []);
+
+  const setCurrentChat = useCallback((detail: ChatDetail | null) => {
+    setCurrentChatState(detail);
+    if (detail) writeJson("session", CURRENT_CHAT_KEY, detail);
+    else removeKey("session", CURRENT_CHAT_KEY);
+  }, []);
+
+  const stopTyping = useCallback((chatId: string, userId: string) => {
+    const timerKey = `${chatId}:${userId}`;
+    clearTimeout(typingTimers.current.get(timerKey));
+    typingTimers.current.delete(timerKey);
+    setTyping((latest) => withoutTypingUser(latest, chatId, userId));
+  }, []);
+
+  const addChatFromEvent = (payload: unknown, announce: boolean) => {
+    const chat = chatOfEvent(payload);
+    if (!chat || !belongsTo(chat, activeRef.current)) return;
+    const key = String(chat.id);
+    if (announce) toast.success(`Você foi adicionado a ${chat.name ?? ""}`.trim());
+    setChats((latest) => (latest[key] ? latest : { ...latest, [key]: { ...chat, is_favorite: false } }));
+  };
+
+  const userId = isAuthenticated ? (user?.id ?? null) : null;
+  useEnterpriseUserEvents(enterpriseId, userId, {
+    "chat.created": (payload) => addChatFromEvent(payload, false),
+    "chat.membership.added": (payload) => addChatFromEvent(payload, true),
+    "chat.membership.removed": (payload) => {
+      const removal = removalOfEvent(payload);
+      if (!removal) return;
+      const name = chatsRef.current[removal.chatId]?.name ?? (String(currentChat?.id) === removal.chatId ? currentChat?.name : undefined);
+      removeChat(removal.chatId);
+      setCurrentChatState((open) => {
+        if (!open || String(open.id) !== removal.chatId) return open;
+        removeKey("session", CURRENT_CHAT_KEY);
+        return null;
+      });
+      const away = pathLeavingChat(pathRef.current, removal.chatId);
+      if (away !== null) navigate(away, { replace: true });
+      toast.info(removalMessage(removal, name));
+    },
+    "chat.user.typing": (payload) => {
+      const signal = typingOfEvent(payload);
+      if (!signal || signal.userId === String(userId)) return;
+      if (!signal.isTyping) return stopTyping(signal.chatId, signal.userId);
+      const timerKey = `${signal.chatId}:${signal.userId}`;
+      clearTimeout(typingTimers.current.get(timerKey));
+      typingTimers.current.set(
+        timerKey,
+        setTimeout(() => stopTyping(signal.chatId, signal.userId), TYPING_EXPIRY_MS),
+      );
+      setTyping((latest) => withTypingUser(latest, signal.chatId, { id: signal.userId, name: signal.userName }));
+    },
+  });
+
+  const onStatus = (payload: unknown) => {
+    const change = statusOfEvent(payload);
+    if (!change) return;
+    setChats((latest) => chatsWithStatus(latest, change));
+    setCurrentChatState((open) => (open ? detailWithStatus(open, change) : open));
+  };
+  useEnterpriseEvents(enterpriseId, { "toggle.user.status": onStatus, ".toggle.user.status": onStatus });
+
+  const isLoadingList = enterpriseId !== null && listQuery.isPending && Object.keys(chats).length === 0;
+
+  const value = useMemo<ChatRegistry>(
+    () => ({
+      chats,
+      currentChat,
+      typingByChatId,
+      isLoadingList,
+      populateFromList,
+      updateChat,
+      updateChats,
+      clearChatUnread,
+      setChatFavorite,
+      removeChat,
+      totalUnreadMessages,
+      setCurrentChat,
+    }),
+    [chats, currentChat, typingByChatId, isLoadingList, populateFromList, updateChat, updateChats, clearChatUnread, setChatFavorite, removeChat, totalUnreadMessages, setCurrentChat],
+  );
+  return <ChatContext.Provider value={value}>{children}</ChatContext.Provider>;
+}

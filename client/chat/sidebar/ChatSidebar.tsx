@@ -1,0 +1,242 @@
+import {
+  closestCenter,
+  DndContext,
+  KeyboardSensor,
+  PointerSensor,
+  TouchSensor,
+  useDroppable,
+  useSensor,
+  useSensors,
+  type DragEndEvent,
+  type DragOverEvent,
+  type DragStartEvent,
+} from "@dnd-kit/core";
+import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from "@dnd-kit/sortable";
+import { ChevronDown, ChevronRight, FolderOpen, MessagesSquare, Plus, Send, Star } from "lucide-react";
+import { lazy, Suspense, useMemo, useState, type ReactNode } from "react";
+import { useTranslation } from "react-i18next";
+import { Link, useLocation } from "react-router";
+import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
+import type { ChatSummary } from "../chatRecords";
+import { useChatListQuery } from "../chatQueries";
+import { presenceOf, type Presence } from "../components/ChatAvatar";
+import type { DirectoryVariant } from "../directory/directoryEntries";
+import { useChat } from "../registry/ChatProvider";
+import { chatMessagesPath, useChatActions } from "../useChatActions";
+import { ChatRow } from "./ChatRow";
+import { droppedWithin, movedAcross, orderOf, sectionContaining, type SectionOrder } from "./dragOrder";
+import { buildSections, favoriteAfterDrop, SECTION_LABEL_KEYS, type SectionId } from "./sections";
+
+const AddChatDialog = lazy(() => import("../directory/AddChatDialog"));
+
+/** A drag starts only after the pointer has moved this far, so a click still opens the chat. */
+const DRAG_DISTANCE_PX = 8;
+const FAVORITE_ZONE = "favorite-zone";
+const SECTION_PREFIX = "section:";
+
+const ADD_ENTRIES: Partial<Record<SectionId, { variant: DirectoryVariant; label: string }>> = {
+  directs: { variant: "people", label: "Adicionar pessoa" },
+  environments: { variant: "environments", label: "Adicionar ambiente" },
+  channel: { variant: "channels", label: "Adicionar canal" },
+  connections: { variant: "connections", label: "Adicionar conexão externa" },
+};
+
+function FavoriteDropZone() {
+  const { setNodeRef, isOver } = useDroppable({ id: FAVORITE_ZONE });
+  return (
+    <div
+      ref={setNodeRef}
+      data-testid="favorite-drop-zone"
+      className={`mx-1 flex items-center gap-2 rounded-md border border-dashed px-2 py-2 text-xs ${isOver ? "border-brand bg-violet-50 text-brand dark:bg-violet-950" : "border-zinc-300 text-zinc-500 dark:border-zinc-700"}`}
+    >
+      <Star className="size-3.5" aria-hidden />
+      {isOver ? "Solte para favoritar" : "Arraste aqui para favoritar"}
+    </div>
+  );
+}
+
+/** An empty section still takes drops, through its own droppable area. */
+function SectionDropArea({ id, children }: { id: SectionId; children: ReactNode }) {
+  const { setNodeRef } = useDroppable({ id: `${SECTION_PREFIX}${id}` });
+  return (
+    <ul ref={setNodeRef} className="flex min-h-1 flex-col gap-0.5">
+      {children}
+    </ul>
+  );
+}
+
+/** The chat list of the main sidebar: sections, favourites, drag-and-drop order, hiding. */
+export function ChatSidebar() {
+  const { t } = useTranslation();
+  const { pathname } = useLocation();
+  const { enterprise, onlineUsers } = useEnterpriseContext();
+  const { chats, currentChat, typingByChatId, isLoadingList } = useChat();
+  const { setFavorite, hideChat, storeOrder } = useChatActions();
+  const listQuery = useChatListQuery(enterprise?.id ?? null);
+  const style = listQuery.data?.chats_style;
+  const [collapsed, setCollapsed] = useState<ReadonlySet<SectionId>>(new Set());
+  const [dragOrder, setDragOrder] = useState<SectionOrder | null>(null);
+  const [dragged, setDragged] = useState<ChatSummary | null>(null);
+  const [addVariant, setAddVariant] = useState<DirectoryVariant | null>(null);
+
+  const sensors = useSensors(
+    useSensor(PointerSensor, { activationConstraint: { distance: DRAG_DISTANCE_PX } }),
+    useSensor(TouchSensor, { activationConstraint: { distance: DRAG_DISTANCE_PX } }),
+    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
+  );
+
+  const sections = useMemo(() => buildSections(chats, style), [chats, style]);
+  const onlineIds = useMemo(() => new Set(onlineUsers.map((member) => member.id)), [onlineUsers]);
+  const uuid = enterprise?.uuid;
+  if (!uuid) return null;
+  const base = `/c/${uuid}`;
+
+  const presenceFor = (chat: ChatSummary): Presence | null => {
+    if (chat.kind !== "direct") return null;
+    const stated = presenceOf(chat.status);
+    // The presence channel tells at once when somebody leaves; the chat's status, whether they are away.
+    const otherId = chat.user?.id;
+    if (onlineIds.size > 0 && otherId !== undefined && otherId !== null && !onlineIds.has(String(otherId))) return "offline";
+    return stated;
+  };
+
+  const rowsOf = (id: SectionId, listed: ChatSummary[]): ChatSummary[] =>
+    dragOrder ? (dragOrder[id] ?? []).map((chatId) => chats[chatId]).filter((chat): chat is ChatSummary => chat !== undefined) : listed;
+
+  const onDragStart = ({ active }: DragStartEvent) => {
+    setDragOrder(orderOf(sections));
+    setDragged(chats[String(active.id)] ?? null);
+  };
+
+  const onDragOver = ({ active, over }: DragOverEvent) => {
+    if (!over || !dragOrder || !dragged || over.id === FAVORITE_ZONE) return;
+    const overId = String(over.id);
+    const target = overId.startsWith(SECTION_PREFIX) ? (overId.slice(SECTION_PREFIX.length) as SectionId) : sectionContaining(dragOrder, overId);
+    if (!target) return;
+    const rect = active.rect.current.translated;
+    const below = rect ? rect.top + rect.height / 2 > over.rect.top + over.rect.height / 2 : false;
+    setDragOrder(movedAcross(dragOrder, dragged, target, overId.startsWith(SECTION_PREFIX) ? null : overId, below));
+  };
+
+  const finishDrag = () => {
+    setDragOrder(null);
+    setDragged(null);
+  };
+
+  const onDragEnd = ({ active, over }: DragEndEvent) => {
+    const order = dragOrder;
+    const chat = dragged;
+    finishDrag();
+    if (!over || !order || !chat) return;
+    const chatId = String(active.id);
+    if (over.id === FAVORITE_ZONE) {
+      void setFavorite(chatId, true);
+      void storeOrder("favorites", [chatId]);
+      return;
+    }
+    const overId = String(over.id);
+    const dropped = droppedWithin(order, chatId, overId.startsWith(SECTION_PREFIX) ? null : overId);
+    if (!dropped) return;
+    const favorite = favoriteAfterDrop(chat, dropped.section);
+    if (favorite !== null) void setFavorite(chatId, favorite);
+    void storeOrder(dropped.section, dropped.ids);
+  };
+
+  const toggleSection = (id: SectionId) =>
+    setCollapsed((previous) => {
+      const next = new Set(previous);
+      if (next.has(id)) next.delete(id);
+      else next.add(id);
+      return next;
+    });
+
+  const area = pathname.includes("/chat/directories") ? "directories" : pathname.includes("/scheduled") ? "drafts" : "conversations";
+  const navClass = (selected: boolean) =>
+    `flex flex-1 flex-col items-center gap-0.5 rounded-md px-1 py-1 text-[11px] ${selected ? "bg-violet-100 text-brand dark:bg-violet-950 dark:text-violet-200" : "text-zinc-600 hover:bg-zinc-100 dark:text-zinc-400 dark:hover:bg-zinc-800"}`;
+  const hasFavorites = sections.some((section) => section.id === "favorites");
+  const showFavoriteZone = dragged !== null && !hasFavorites && dragged.is_favorite !== true;
+  const openChatId = currentChat ? String(currentChat.id) : null;
+
+  return (
+    <div data-testid="chat-sidebar" className="flex min-h-0 flex-col gap-2">
+      <h2 className="px-1 text-sm font-semibold">{t("chat_page.sidebar.title")}</h2>
+      <nav className="flex gap-1" aria-label={t("chat_page.sidebar.title")}>
+        <Link to={currentChat ? chatMessagesPath(uuid, currentChat.id) : `${base}/chat`} className={navClass(area === "conversations")} aria-current={area === "conversations" ? "page" : undefined}>
+          <MessagesSquare className="size-4" aria-hidden />
+          {t("chat_page.sidebar.nav.conversations")}
+        </Link>
+        <Link to={`${base}/chat/scheduled`} className={navClass(area === "drafts")} aria-current={area === "drafts" ? "page" : undefined}>
+          <Send className="size-4" aria-hidden />
+          {t("chat_page.sidebar.nav.drafts_and_sent")}
+        </Link>
+        <Link to={`${base}/chat/directories/people`} className={navClass(area === "directories")} aria-current={area === "directories" ? "page" : undefined}>
+          <FolderOpen className="size-4" aria-hidden />
+          {t("chat_page.sidebar.nav.directories")}
+        </Link>
+      </nav>
+
+      {isLoadingList ? (
+        <p className="px-2 text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>
+      ) : (
+        <DndContext sensors={sensors} collisionDetection={closestCenter} onDragStart={onDragStart} onDragOver={onDragOver} onDragEnd={onDragEnd} onDragCancel={finishDrag}>
+          {showFavoriteZone && <FavoriteDropZone />}
+          {Object.keys(chats).length === 0 && <p className="px-2 text-sm text-zinc-500">{t("chat_page.sidebar.empty")}</p>}
+          {sections.map((section) => {
+            const rows = rowsOf(section.id, section.chats);
+            const isCollapsed = collapsed.has(section.id);
+            const add = ADD_ENTRIES[section.id];
+            return (
+              <section key={section.id} data-testid={`chat-section-${section.id}`} className="flex flex-col gap-0.5">
+                <button
+                  type="button"
+                  onClick={() => toggleSection(section.id)}
+                  aria-expanded={!isCollapsed}
+                  className="flex items-center gap-1 px-1 text-xs font-medium text-zinc-500 uppercase hover:text-zinc-800 dark:hover:text-zinc-200"
+                >
+                  {isCollapsed ? <ChevronRight className="size-3" aria-hidden /> : <ChevronDown className="size-3" aria-hidden />}
+                  {t(SECTION_LABEL_KEYS[section.id])}
+                </button>
+                {!isCollapsed && (
+                  <SortableContext items={rows.map((chat) => String(chat.id))} strategy={verticalListSortingStrategy}>
+                    <SectionDropArea id={section.id}>
+                      {rows.map((chat) => (
+                        <ChatRow
+                          key={String(chat.id)}
+                          chat={chat}
+                          href={chatMessagesPath(uuid, chat.id)}
+                          isOpen={openChatId === String(chat.id) && pathname.includes("/chat/")}
+                          presence={presenceFor(chat)}
+                          isTyping={chat.kind === "direct" && (typingByChatId[String(chat.id)]?.length ?? 0) > 0}
+                          onHide={(hidden) => void hideChat(hidden.id)}
+                        />
+                      ))}
+                    </SectionDropArea>
+                  </SortableContext>
+                )}
+                {!isCollapsed && section.id === "channel" && rows.length === 0 && (
+                  <button type="button" onClick={() => setAddVariant("channels")} className="flex items-center gap-2 rounded-md px-2 py-1 text-sm text-zinc-600 hover:bg-zinc-100 dark:text-zinc-400 dark:hover:bg-zinc-800">
+                    <Plus className="size-3.5" aria-hidden />
+                    Criar canal
+                  </button>
+                )}
+                {!isCollapsed && add && (
+                  <button type="button" onClick={() => setAddVariant(add.variant)} className="flex items-center gap-2 rounded-md px-2 py-1 text-xs text-zinc-500 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+                    <Plus className="size-3.5" aria-hidden />
+                    {add.label}
+                  </button>
+                )}
+              </section>
+            );
+          })}
+        </DndContext>
+      )}
+      {addVariant && (
+        <Suspense fallback={null}>
+          <AddChatDialog variant={addVariant} onClose={() => setAddVariant(null)} />
+        </Suspense>
+      )}
+    </div>
+  );
+}
+
+export default ChatSidebar;
