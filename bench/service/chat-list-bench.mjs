@@ -27,7 +27,7 @@ const fmt = (ms) => `${ms.toFixed(2)} ms`;
 const now = () => performance.now();
 
 function start(database) {
-  const child = spawn(binary, ["--database", database, "--http-port", "0", "--realtime-port", "0", "--seed-demo", "--demo-password", password],
+  const child = spawn(binary, ["--database", database, "--http-port", "0", "--realtime-port", "0", "--seed-demo", "--demo-password", password, ...(process.env.BENCH_VERBOSE ? ["--verbose"] : [])],
     { stdio: ["ignore", "pipe", "inherit"] });
   const lines = createInterface({ input: child.stdout });
   return new Promise((res, rej) => {
@@ -45,8 +45,8 @@ function growChats(database, count) {
   const sql = `
 PRAGMA foreign_keys = ON;
 BEGIN;
-CREATE TEMP TABLE ctx AS SELECT u.id AS owner, e.id AS enterprise FROM users u JOIN enterprises e ON e.user_id = u.id
-  WHERE u.email = 'dona@zibo.test' LIMIT 1;
+CREATE TEMP TABLE ctx AS SELECT u.id AS owner, e.id AS enterprise, (SELECT COALESCE(MAX(id), 0) FROM chats) AS seeded
+  FROM users u JOIN enterprises e ON e.user_id = u.id WHERE u.email = 'dona@zibo.test' LIMIT 1;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${directs})
 INSERT INTO users (uuid, name, email, password_hash, color, created_at, updated_at)
   SELECT lower(hex(randomblob(16))), 'Pessoa ' || i, 'pessoa' || i || '@bench.test', 'x', 'azul', datetime('now'), datetime('now') FROM n;
@@ -59,12 +59,13 @@ INSERT INTO chats (uuid, enterprise_id, kind, name, visibility, direct_key, crea
   SELECT lower(hex(randomblob(16))), (SELECT enterprise FROM ctx), 'direct', '', 'private', (SELECT owner FROM ctx) || ':' || id, datetime('now'), datetime('now')
   FROM users WHERE email LIKE '%@bench.test';
 INSERT INTO chat_participants (chat_id, user_id, role, unread_messages, created_at, updated_at)
-  SELECT id, (SELECT owner FROM ctx), 'member', id % 4, datetime('now'), datetime('now') FROM chats WHERE name LIKE 'canal-%' OR direct_key LIKE '%:%';
+  SELECT id, (SELECT owner FROM ctx), 'member', id % 4, datetime('now'), datetime('now') FROM chats WHERE id > (SELECT seeded FROM ctx);
 INSERT INTO chat_participants (chat_id, user_id, role, created_at, updated_at)
-  SELECT c.id, u.id, 'member', datetime('now'), datetime('now') FROM chats c JOIN users u ON c.direct_key = (SELECT owner FROM ctx) || ':' || u.id;
+  SELECT c.id, u.id, 'member', datetime('now'), datetime('now') FROM chats c JOIN users u ON c.direct_key = (SELECT owner FROM ctx) || ':' || u.id
+  WHERE c.id > (SELECT seeded FROM ctx);
 INSERT INTO chat_messages (uuid, chat_id, user_id, text, sent_at, created_at, updated_at)
   SELECT lower(hex(randomblob(16))), id, (SELECT owner FROM ctx), 'Mensagem de teste do canal ' || id, datetime('now'), datetime('now'), datetime('now')
-  FROM chats WHERE name LIKE 'canal-%' OR direct_key LIKE '%:%';
+  FROM chats WHERE id > (SELECT seeded FROM ctx);
 COMMIT;
 SELECT COUNT(*) FROM chat_participants WHERE user_id = (SELECT owner FROM ctx);`;
   return Number(execFileSync("sqlite3", [database], { input: sql, encoding: "utf8" }).trim().split("\n").at(-1));
@@ -126,7 +127,8 @@ async function main() {
     console.log(`  one at a time, ${sequential.length} requests: p50 ${fmt(percentile(sequential, 50))}, p99 ${fmt(percentile(sequential, 99))}`);
     console.log(`  at ${options.rate} requests/s: p50 ${fmt(percentile(paced, 50))}, p99 ${fmt(percentile(paced, 99))} (budget: p99 < 20 ms)`);
   } finally {
-    rmSync(dir, { recursive: true, force: true });
+    if (!process.env.BENCH_KEEP) rmSync(dir, { recursive: true, force: true });
+    else console.log(`kept ${dir}`);
   }
 }
 

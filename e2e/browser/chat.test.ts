@@ -9,9 +9,10 @@ async function signInAs(page: Page, email: string) {
   await expect(page).toHaveURL(/\/c\/[0-9a-f-]{36}$/);
 }
 
-const section = (page: Page, id: string) => page.getByTestId(`chat-section-${id}`);
-const row = (scope: Locator, name: string) => scope.getByTestId("chat-row").filter({ has: scope.page().getByText(name, { exact: true }) });
-const rowNames = (scope: Locator) => scope.getByTestId("chat-row-name").allTextContents();
+/** The sidebar rows of one section. */
+const section = (page: Page, id: string) => page.locator(`[data-section="${id}"] [data-testid=chat-row]`);
+const row = (rows: Locator, name: string) => rows.filter({ has: rows.page().getByText(name, { exact: true }) });
+const rowNames = (rows: Locator) => rows.getByTestId("chat-row-name").allTextContents();
 
 /** A drag the way a pointer makes it: press, move past the 8-pixel threshold in steps, release. */
 async function drag(page: Page, from: Locator, to: Locator, where: "above" | "below") {

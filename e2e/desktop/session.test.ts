@@ -69,8 +69,8 @@ describe("signing in through the desktop app", () => {
       "the seeded channel in the chat sidebar",
     );
     const sections = await app.session.execute<string[]>(
-      "return [...document.querySelectorAll('[data-testid=chat-sidebar] section')].map((s) => s.dataset.testid)",
+      "return [...document.querySelectorAll('[data-testid=chat-sidebar] [data-testid^=chat-section-header-]')].map((s) => s.dataset.testid)",
     );
-    expect(sections).toEqual(expect.arrayContaining(["chat-section-directs", "chat-section-channel"]));
+    expect(sections).toEqual(expect.arrayContaining(["chat-section-header-directs", "chat-section-header-channel"]));
   });
 });

@@ -70,6 +70,7 @@ http::Response ApiService::route(const http::Message& message) {
         empty.keep_alive(keepAlive);
         return empty;
       }
+      if (!reply.rawBody.empty()) return http::rawJsonResponse(reply.status, std::move(reply.rawBody), version, keepAlive);
       return http::jsonResponse(reply.status, reply.body, version, keepAlive);
     }
     if (path.rfind("/storage/", 0) == 0 &&

@@ -1,5 +1,7 @@
 #include "api/Records.h"
 
+#include "http/JsonWriter.h"
+
 namespace zibo::api {
 
 namespace {
@@ -155,6 +157,10 @@ nlohmann::json roleRecord(store::Role role, std::int64_t enterpriseId) {
   };
 }
 
+namespace {
+const std::string kUnknownPerson = "Usuário";
+}  // namespace
+
 std::string chatChannelName(const store::Chat& chat) {
   return "private-enterprise." + std::to_string(chat.enterpriseId) + ".chat." + std::to_string(chat.id);
 }
@@ -171,89 +177,129 @@ std::string presenceStatus(ServiceContext& ctx, std::int64_t enterpriseId, const
 
 namespace {
 
-nlohmann::json personRecord(ServiceContext& ctx, const store::ChatPerson& person) {
+void writePerson(http::JsonWriter& out, ServiceContext& ctx, const store::ChatPerson& person) {
   const auto photo = publicFileUrl(ctx.config, person.profilePhotoPath);
-  return {
-      {"id", person.id},
-      {"name", person.name},
-      {"profile_picture", photo},
-      {"photo", photo},
-      {"color_icon_enterprise", {{"color", person.color}, {"letter", initialOf(person.name)}}},
-  };
+  out.beginObject();
+  out.key("id").value(person.id);
+  out.key("name").value(person.name);
+  out.key("profile_picture").value(photo);
+  out.key("color_icon_enterprise").beginObject();
+  out.key("color").value(person.color);
+  out.key("letter").value(initialOf(person.name));
+  out.endObject();
+  out.endObject();
 }
+
+void writeOptionalText(http::JsonWriter& out, const std::optional<std::string>& text) {
+  if (text) out.value(*text);
+  else out.null();
+}
+
+nlohmann::json parsed(const http::JsonWriter& out) { return nlohmann::json::parse(out.text()); }
 
 }  // namespace
 
-nlohmann::json chatMessageRecord(ServiceContext& ctx, const store::ChatMessage& message) {
-  return {
-      {"id", message.id},
-      {"uuid", message.uuid},
-      {"chat_id", message.chatId},
-      {"content", {{"text", message.deletedAt ? "" : message.text}}},
-      {"author", message.author ? personRecord(ctx, *message.author) : nlohmann::json(nullptr)},
-      {"sent_at", isoTime(message.sentAt)},
-      {"deleted_at", message.deletedAt ? nlohmann::json(isoTime(*message.deletedAt)) : nlohmann::json(nullptr)},
-  };
+void writeChatMessage(http::JsonWriter& out, ServiceContext& ctx, const store::ChatMessage& message) {
+  out.beginObject();
+  out.key("id").value(message.id);
+  out.key("uuid").value(message.uuid);
+  out.key("chat_id").value(message.chatId);
+  out.key("content").beginObject().key("text").value(message.deletedAt ? std::string_view() : std::string_view(message.text)).endObject();
+  out.key("author");
+  if (message.author) writePerson(out, ctx, *message.author);
+  else out.null();
+  out.key("sent_at").value(isoTime(message.sentAt));
+  out.key("deleted_at");
+  if (message.deletedAt) out.value(isoTime(*message.deletedAt));
+  else out.null();
+  out.endObject();
 }
 
-nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& entry, const std::string& enterpriseUuid) {
+nlohmann::json chatMessageRecord(ServiceContext& ctx, const store::ChatMessage& message) {
+  http::JsonWriter out;
+  writeChatMessage(out, ctx, message);
+  return parsed(out);
+}
+
+void writeChatSummary(http::JsonWriter& out, ServiceContext& ctx, const store::ChatEntry& entry) {
   const auto& chat = entry.chat;
   const bool direct = chat.kind == "direct";
-  const auto name = direct ? (entry.otherUser ? entry.otherUser->name : std::string("Usuário")) : chat.name;
+  const auto& name = direct ? (entry.otherUser ? entry.otherUser->name : kUnknownPerson) : chat.name;
 
-  nlohmann::json avatar = {{"kind", chat.kind}, {"letter", initialOf(name)}};
+  out.beginObject();
+  out.key("id").value(chat.id);
+  out.key("uuid").value(chat.uuid);
+  out.key("enterprise_id").value(chat.enterpriseId);
+  out.key("kind").value(chat.kind);
+  out.key("name").value(name);
+  out.key("description");
+  writeOptionalText(out, chat.description);
+  out.key("visibility").value(chat.visibility);
+  out.key("environment_id");
+  if (chat.environmentId) out.value(*chat.environmentId);
+  else out.null();
+  out.key("unread_messages").value(entry.unreadMessages);
+  out.key("last_message");
+  if (entry.lastMessage) writeChatMessage(out, ctx, *entry.lastMessage);
+  else out.null();
+  out.key("ws_channel").beginObject().key("name").value(chatChannelName(chat)).endObject();
+
+  // A direct chat shows the other person; a channel its uploaded image; an environment its emoji.
+  out.key("avatar").beginObject();
+  out.key("kind").value(chat.kind);
+  out.key("letter").value(initialOf(name));
   std::string status = "offline";
-  nlohmann::json user = nullptr;
   if (direct && entry.otherUser) {
     const auto photo = publicFileUrl(ctx.config, entry.otherUser->profilePhotoPath);
-    avatar["profile_picture"] = photo;
-    avatar["photo"] = photo;
-    avatar["color"] = entry.otherUser->color;
+    out.key("profile_picture").value(photo);
+    out.key("color").value(entry.otherUser->color);
     status = presenceStatus(ctx, chat.enterpriseId, *entry.otherUser);
-    user = {{"id", entry.otherUser->id}, {"name", entry.otherUser->name}, {"email", entry.otherUser->email}};
   } else {
-    // A channel's photo is an uploaded image; an environment's is an emoji.
-    avatar["photo"] = chat.kind == "channel" ? publicFileUrl(ctx.config, chat.photo) : chat.photo;
-    avatar["profile_picture"] = nullptr;
-    avatar["color"] = chat.color;
+    out.key("photo").value(chat.kind == "channel" ? publicFileUrl(ctx.config, chat.photo) : chat.photo);
+    out.key("color").value(chat.color);
   }
+  out.endObject();
 
-  return {
-      {"id", chat.id},
-      {"uuid", chat.uuid},
-      {"enterprise_id", chat.enterpriseId},
-      {"enterprise_uuid", enterpriseUuid},
-      {"kind", chat.kind},
-      {"name", name},
-      {"description", chat.description ? nlohmann::json(*chat.description) : nlohmann::json(nullptr)},
-      {"visibility", chat.visibility},
-      {"environment_id", chat.environmentId ? nlohmann::json(*chat.environmentId) : nlohmann::json(nullptr)},
-      {"unread_messages", entry.unreadMessages},
-      {"last_message", entry.lastMessage ? chatMessageRecord(ctx, *entry.lastMessage) : nlohmann::json(nullptr)},
-      {"ws_channel", {{"name", chatChannelName(chat)}}},
-      {"avatar", avatar},
-      {"is_favorite", entry.isFavorite},
-      {"is_member", entry.isParticipant},
-      {"is_listed", entry.isListed},
-      {"status", status},
-      {"user", user},
-      {"members_count", entry.membersCount},
-      {"is_shared", false},
-      {"enterprises", nlohmann::json::array()},
-      {"is_external", false},
-      {"is_blocked", false},
-      {"created_at", chat.createdAt},
-      {"updated_at", chat.updatedAt},
-  };
+  out.key("is_favorite").value(entry.isFavorite);
+  out.key("is_member").value(entry.isParticipant);
+  out.key("is_listed").value(entry.isListed);
+  out.key("status").value(status);
+  out.key("user");
+  if (direct && entry.otherUser) {
+    out.beginObject();
+    out.key("id").value(entry.otherUser->id);
+    out.key("name").value(entry.otherUser->name);
+    out.key("email").value(entry.otherUser->email);
+    out.endObject();
+  } else {
+    out.null();
+  }
+  out.key("members_count").value(entry.membersCount);
+  out.key("is_shared").value(false);
+  out.key("enterprises").beginArray().endArray();
+  out.key("is_external").value(false);
+  out.key("is_blocked").value(false);
+  out.key("created_at").value(chat.createdAt);
+  out.key("updated_at").value(chat.updatedAt);
+  out.endObject();
 }
 
-nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& entry, const std::string& enterpriseUuid,
+nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& entry) {
+  http::JsonWriter out;
+  writeChatSummary(out, ctx, entry);
+  return parsed(out);
+}
+
+nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& entry,
                                 const std::vector<store::ChatParticipant>& participants) {
-  auto out = chatSummaryRecord(ctx, entry, enterpriseUuid);
+  auto out = chatSummaryRecord(ctx, entry);
   nlohmann::json list = nlohmann::json::array();
   for (const auto& participant : participants) {
     const auto status = presenceStatus(ctx, entry.chat.enterpriseId, participant.user);
-    auto user = personRecord(ctx, participant.user);
+    http::JsonWriter person;
+    writePerson(person, ctx, participant.user);
+    auto user = parsed(person);
+    user["photo"] = user["profile_picture"];
     user["email"] = participant.user.email;
     user["status"] = status;
     list.push_back({

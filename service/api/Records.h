@@ -1,6 +1,7 @@
 #pragma once
 // The JSON shapes of users, enterprises and roles as the client reads them.
 #include "api/ServiceContext.h"
+#include "http/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,10 +35,12 @@ std::string isoTime(const std::string& stored);
 // online or absent while the user is on the enterprise's presence channel, else offline.
 std::string presenceStatus(ServiceContext& ctx, std::int64_t enterpriseId, const store::ChatPerson& person);
 nlohmann::json chatMessageRecord(ServiceContext& ctx, const store::ChatMessage& message);
-// A chat as the viewer's lists show it; `enterpriseUuid` is that of the chat's enterprise.
-nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& entry, const std::string& enterpriseUuid);
+void writeChatMessage(http::JsonWriter& out, ServiceContext& ctx, const store::ChatMessage& message);
+// A chat as the viewer's lists show it. Long lists write it as text; one chat is a document.
+void writeChatSummary(http::JsonWriter& out, ServiceContext& ctx, const store::ChatEntry& entry);
+nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& entry);
 // The summary plus participants and settings.
-nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& entry, const std::string& enterpriseUuid,
+nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& entry,
                                 const std::vector<store::ChatParticipant>& participants);
 
 // A stored upload path ("profile-photos/x.png") as a URL the client can load.

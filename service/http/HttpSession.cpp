@@ -11,10 +11,14 @@
 namespace zibo::http {
 
 Response jsonResponse(unsigned status, const nlohmann::json& body, unsigned version, bool keepAlive) {
+  return rawJsonResponse(status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), version, keepAlive);
+}
+
+Response rawJsonResponse(unsigned status, std::string body, unsigned version, bool keepAlive) {
   Response response{static_cast<beast_http::status>(status), version};
   response.set(beast_http::field::content_type, "application/json; charset=utf-8");
   response.set(beast_http::field::cache_control, "no-store");
-  response.body() = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  response.body() = std::move(body);
   response.keep_alive(keepAlive);
   response.prepare_payload();
   return response;

@@ -38,5 +38,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
 // A JSON answer with the usual headers.
 Response jsonResponse(unsigned status, const nlohmann::json& body, unsigned version, bool keepAlive);
+// The same for JSON text that is already written.
+Response rawJsonResponse(unsigned status, std::string body, unsigned version, bool keepAlive);
 
 }  // namespace zibo::http

@@ -10,8 +10,13 @@
 namespace zibo::http {
 
 struct Reply {
-  unsigned status = 200;
-  nlohmann::json body = nlohmann::json::object();
+  Reply(unsigned replyStatus = 200, nlohmann::json replyBody = nlohmann::json::object())
+      : status(replyStatus), body(std::move(replyBody)) {}
+
+  unsigned status;
+  nlohmann::json body;
+  // When set, the answer's JSON text as it stands (long answers written without a document).
+  std::string rawBody;
 };
 
 using Handler = std::function<Reply(ApiRequest&)>;

@@ -52,6 +52,10 @@ std::optional<ChatPerson> readPerson(SQLite::Statement& q, int first) {
   return person;
 }
 
+constexpr const char* kFromAllChats =
+    "chats c LEFT JOIN chat_participants p ON p.chat_id = c.id AND p.user_id = :viewer";
+constexpr const char* kFromOwnChats = "chat_participants p JOIN chats c ON c.id = p.chat_id AND p.user_id = :viewer";
+
 void bindIfUsed(SQLite::Statement& q, const char* name, std::int64_t value) {
   if (q.getIndex(name) != 0) q.bind(name, value);
 }
@@ -92,9 +96,9 @@ std::optional<ChatEnvironment> ChatRepository::environment(std::int64_t environm
   return ChatEnvironment{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), q.getColumn(2).getString()};
 }
 
-std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& condition, std::int64_t viewerId,
-                                                    std::int64_t enterpriseId, std::int64_t chatId,
-                                                    bool privileged) {
+std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& from, const std::string& condition,
+                                                    std::int64_t viewerId, std::int64_t enterpriseId,
+                                                    std::int64_t chatId, bool privileged) {
   // One statement for the whole list: the newest message, the member count and the other
   // side of a direct chat come from indexed lookups per chat.
   const std::string sql =
@@ -105,13 +109,13 @@ std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& condition
       "m.id, m.uuid, m.text, m.sent_at, m.deleted_at, "
       "mu.id, mu.name, mu.profile_photo_path, mu.color, mu.status, "
       "o.id, o.name, o.profile_photo_path, o.color, o.status, o.email "
-      "FROM chats c "
-      "LEFT JOIN chat_participants p ON p.chat_id = c.id AND p.user_id = :viewer "
-      "LEFT JOIN chat_messages m ON m.id = (SELECT MAX(id) FROM chat_messages WHERE chat_id = c.id) "
+      "FROM " +
+      from +
+      " LEFT JOIN chat_messages m ON m.id = (SELECT MAX(id) FROM chat_messages WHERE chat_id = c.id) "
       "LEFT JOIN users mu ON mu.id = m.user_id "
       "LEFT JOIN users o ON c.kind = 'direct' AND o.id = (SELECT y.user_id FROM chat_participants y "
       "WHERE y.chat_id = c.id AND y.user_id <> :viewer LIMIT 1) "
-      "WHERE " +
+      " WHERE " +
       condition + " AND " + kMayOpen + " ORDER BY c.id";
   SQLite::Statement q(db_.sql(), sql);
   q.bind(":viewer", viewerId);
@@ -150,13 +154,15 @@ std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& condition
 
 std::vector<ChatEntry> ChatRepository::entriesOf(std::int64_t viewerId, std::int64_t enterpriseId, bool privileged,
                                                  bool listedOnly) {
-  std::string condition = "c.enterprise_id = :enterprise";
-  if (listedOnly) condition += " AND p.user_id IS NOT NULL AND p.is_listed = 1";
-  return queryEntries(condition, viewerId, enterpriseId, 0, privileged);
+  // The sidebar's list starts from the viewer's own chats, which its index gives in chat order.
+  if (listedOnly)
+    return queryEntries(kFromOwnChats, "c.enterprise_id = :enterprise AND p.is_listed = 1", viewerId, enterpriseId, 0,
+                        privileged);
+  return queryEntries(kFromAllChats, "c.enterprise_id = :enterprise", viewerId, enterpriseId, 0, privileged);
 }
 
 std::optional<ChatEntry> ChatRepository::entryOf(std::int64_t chatId, std::int64_t viewerId, bool privileged) {
-  auto entries = queryEntries("c.id = :chat", viewerId, 0, chatId, privileged);
+  auto entries = queryEntries(kFromAllChats, "c.id = :chat", viewerId, 0, chatId, privileged);
   if (entries.empty()) return std::nullopt;
   return std::move(entries.front());
 }

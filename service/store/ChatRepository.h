@@ -125,8 +125,8 @@ class ChatRepository {
   ChatMessage addMessage(std::int64_t chatId, std::int64_t authorId, const std::string& text);
 
  private:
-  std::vector<ChatEntry> queryEntries(const std::string& condition, std::int64_t viewerId, std::int64_t enterpriseId,
-                                      std::int64_t chatId, bool privileged);
+  std::vector<ChatEntry> queryEntries(const std::string& from, const std::string& condition, std::int64_t viewerId,
+                                      std::int64_t enterpriseId, std::int64_t chatId, bool privileged);
   Database& db_;
 };
 

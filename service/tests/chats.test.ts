@@ -16,7 +16,7 @@ interface Summary {
   ws_channel: { name: string };
   avatar: { kind: string };
   user: { id: number; name: string } | null;
-  enterprise_uuid: string;
+  enterprise_id: number;
   last_message: { sent_at: string; author: { name: string }; content: { text: string } } | null;
 }
 
@@ -99,7 +99,7 @@ describe("the chat list", () => {
     expect(data.chats_style).toEqual({});
 
     const geral = named(data, "geral")!;
-    expect(geral).toMatchObject({ kind: "channel", members_count: 3, avatar: { kind: "channel" }, is_favorite: false, enterprise_uuid: enterprise.uuid });
+    expect(geral).toMatchObject({ kind: "channel", members_count: 3, avatar: { kind: "channel" }, is_favorite: false, enterprise_id: enterprise.id });
     expect(geral.ws_channel.name).toBe(`private-enterprise.${enterprise.id}.chat.${geral.id}`);
     expect(geral.last_message).toMatchObject({ author: { name: "Carla Membro" }, content: { text: "Combinado, estarei lá." } });
     expect(Number.isNaN(Date.parse(geral.last_message!.sent_at))).toBe(false);

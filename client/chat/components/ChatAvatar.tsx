@@ -48,8 +48,8 @@ export function ChatAvatar({ chat, size = 28, presence = null }: ChatAvatarProps
   return (
     <span className="relative inline-flex shrink-0" style={{ width: size, height: size }}>
       <span
-        className={`flex size-full items-center justify-center overflow-hidden text-xs font-semibold text-white ${kind === "direct" ? "rounded-full" : "rounded-md"}`}
-        style={{ backgroundColor: picture ? undefined : colour }}
+        className={`flex size-full items-center justify-center overflow-hidden font-semibold text-white ${kind === "direct" ? "rounded-full" : "rounded-md"}`}
+        style={{ backgroundColor: picture ? undefined : colour, fontSize: Math.max(10, Math.round(size * 0.42)) }}
       >
         {content}
       </span>

@@ -64,15 +64,27 @@ export function ConversationHeader({ chat, basePath, isFavorite, onToggleFavorit
   );
 }
 
-/** The welcome block of a conversation with nothing to show yet. */
+/**
+ * The body of a conversation while its messages are not shown here: the welcome block of an
+ * empty chat, or the newest message of one that has some.
+ */
 export function ConversationEmpty({ chat }: { chat: ChatDetail }) {
   const { t } = useTranslation();
   const kind = chat.kind === "direct" ? "direct" : chat.kind === "environment" ? "environment" : "channel";
+  const last = chat.last_message;
+  const text = typeof last?.content?.text === "string" ? last.content.text : "";
   return (
     <div data-testid="conversation-empty" className="flex flex-1 flex-col items-center justify-center gap-3 p-8 text-center">
       <ChatAvatar chat={chat} size={56} />
       <p className="text-base font-semibold">{chat.name}</p>
-      <p className="max-w-sm text-sm text-zinc-500">{t(`chat_page.messages.empty.${kind}_description`, { name: chat.name ?? "" })}</p>
+      {last ? (
+        <p className="max-w-md text-sm text-zinc-600 dark:text-zinc-300" data-testid="conversation-last-message">
+          <span className="font-medium">{last.author?.name ?? t("chat_page.messages.someone", "Alguém")}: </span>
+          {text || t("chat_page.messages.attachment", "📎 Enviou um arquivo")}
+        </p>
+      ) : (
+        <p className="max-w-sm text-sm text-zinc-500">{t(`chat_page.messages.empty.${kind}_description`, { name: chat.name ?? "" })}</p>
+      )}
     </div>
   );
 }

@@ -119,6 +119,11 @@ export function pathLeavingChat(pathname: string, chatId: string): string | null
   }
 }
 
+/** Whether the address shows one of a chat's pages (`/chat/1` is not `/chat/12`). */
+export function showsChat(pathname: string, chatId: string): boolean {
+  return pathLeavingChat(pathname, chatId) !== null;
+}
+
 export function removalMessage(removal: ChatRemoval, name: string | undefined): string {
   if (removal.reason === "visibility_changed") return name ? `O canal ${name} agora é privado` : "Este canal agora é privado";
   return name ? `Você foi removido de ${name}` : "Você foi removido deste canal";

@@ -36,19 +36,19 @@ export function ChatRow({ chat, href, isOpen, presence, isTyping, onHide }: Chat
   const name = chat.name ?? "";
 
   return (
-    <li
+    <div
       ref={setNodeRef}
       style={{ transform: CSS.Transform.toString(transform), transition }}
       data-testid="chat-row"
       data-chat-id={id}
-      className={`group relative ${isDragging ? "z-10 opacity-70" : ""}`}
+      className={`group relative h-8 ${isDragging ? "z-10 opacity-70" : ""}`}
       {...attributes}
       {...listeners}
     >
       <Link
         to={href}
         aria-current={isOpen ? "page" : undefined}
-        className={`flex items-center gap-2 rounded-md px-2 py-1 pr-14 text-sm ${isOpen ? "bg-violet-100 text-brand dark:bg-violet-950 dark:text-violet-200" : "text-zinc-700 hover:bg-zinc-100 dark:text-zinc-300 dark:hover:bg-zinc-800"}`}
+        className={`flex h-8 items-center gap-2 rounded-md px-2 pr-14 text-sm ${isOpen ? "bg-violet-100 text-brand dark:bg-violet-950 dark:text-violet-200" : "text-zinc-700 hover:bg-zinc-100 dark:text-zinc-300 dark:hover:bg-zinc-800"}`}
       >
         <ChatAvatar chat={chat} size={22} presence={presence} />
         {isTyping ? (
@@ -79,6 +79,6 @@ export function ChatRow({ chat, href, isOpen, presence, isTyping, onHide }: Chat
           </span>
         )}
       </span>
-    </li>
+    </div>
   );
 }

@@ -12,8 +12,9 @@ import {
   type DragStartEvent,
 } from "@dnd-kit/core";
 import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from "@dnd-kit/sortable";
+import { useVirtualizer, type VirtualItem } from "@tanstack/react-virtual";
 import { ChevronDown, ChevronRight, FolderOpen, MessagesSquare, Plus, Send, Star } from "lucide-react";
-import { lazy, Suspense, useMemo, useState, type ReactNode } from "react";
+import { lazy, Suspense, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useLocation } from "react-router";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
@@ -21,11 +22,13 @@ import type { ChatSummary } from "../chatRecords";
 import { useChatListQuery } from "../chatQueries";
 import { presenceOf, type Presence } from "../components/ChatAvatar";
 import type { DirectoryVariant } from "../directory/directoryEntries";
+import { showsChat } from "../registry/chatEvents";
 import { useChat } from "../registry/ChatProvider";
 import { chatMessagesPath, useChatActions } from "../useChatActions";
 import { ChatRow } from "./ChatRow";
 import { droppedWithin, movedAcross, orderOf, sectionContaining, type SectionOrder } from "./dragOrder";
-import { buildSections, favoriteAfterDrop, SECTION_LABEL_KEYS, type SectionId } from "./sections";
+import { buildSections, favoriteAfterDrop, SECTION_LABEL_KEYS, type SectionId, type SidebarSection } from "./sections";
+import { itemKey, sidebarItems, SIDEBAR_ITEM_HEIGHT, type SidebarItem } from "./sidebarItems";
 
 const AddChatDialog = lazy(() => import("../directory/AddChatDialog"));
 
@@ -33,13 +36,6 @@ const AddChatDialog = lazy(() => import("../directory/AddChatDialog"));
 const DRAG_DISTANCE_PX = 8;
 const FAVORITE_ZONE = "favorite-zone";
 const SECTION_PREFIX = "section:";
-
-const ADD_ENTRIES: Partial<Record<SectionId, { variant: DirectoryVariant; label: string }>> = {
-  directs: { variant: "people", label: "Adicionar pessoa" },
-  environments: { variant: "environments", label: "Adicionar ambiente" },
-  channel: { variant: "channels", label: "Adicionar canal" },
-  connections: { variant: "connections", label: "Adicionar conexão externa" },
-};
 
 function FavoriteDropZone() {
   const { setNodeRef, isOver } = useDroppable({ id: FAVORITE_ZONE });
@@ -55,13 +51,21 @@ function FavoriteDropZone() {
   );
 }
 
-/** An empty section still takes drops, through its own droppable area. */
-function SectionDropArea({ id, children }: { id: SectionId; children: ReactNode }) {
+/** A section's header; it also takes drops, so that an empty section can receive a chat. */
+function SectionHeader({ id, collapsed, onToggle, label }: { id: SectionId; collapsed: boolean; onToggle: () => void; label: string }) {
   const { setNodeRef } = useDroppable({ id: `${SECTION_PREFIX}${id}` });
   return (
-    <ul ref={setNodeRef} className="flex min-h-1 flex-col gap-0.5">
-      {children}
-    </ul>
+    <button
+      ref={setNodeRef}
+      type="button"
+      onClick={onToggle}
+      aria-expanded={!collapsed}
+      data-testid={`chat-section-header-${id}`}
+      className="flex h-6 w-full items-center gap-1 px-1 text-xs font-medium text-zinc-500 uppercase hover:text-zinc-800 dark:hover:text-zinc-200"
+    >
+      {collapsed ? <ChevronRight className="size-3" aria-hidden /> : <ChevronDown className="size-3" aria-hidden />}
+      {label}
+    </button>
   );
 }
 
@@ -87,6 +91,21 @@ export function ChatSidebar() {
 
   const sections = useMemo(() => buildSections(chats, style), [chats, style]);
   const onlineIds = useMemo(() => new Set(onlineUsers.map((member) => member.id)), [onlineUsers]);
+  const items = useMemo(() => {
+    // While a drag lasts the rows follow the snapshot taken at its start.
+    const rowsOf = (section: SidebarSection) =>
+      dragOrder ? (dragOrder[section.id] ?? []).map((chatId) => chats[chatId]).filter((chat): chat is ChatSummary => chat !== undefined) : section.chats;
+    return sidebarItems(sections, collapsed, rowsOf);
+  }, [sections, collapsed, dragOrder, chats]);
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const virtualizer = useVirtualizer({
+    count: items.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: (index) => SIDEBAR_ITEM_HEIGHT[items[index]!.type],
+    getItemKey: (index) => itemKey(items[index]!),
+    overscan: 12,
+    initialRect: { width: 0, height: 800 },
+  });
   const uuid = enterprise?.uuid;
   if (!uuid) return null;
   const base = `/c/${uuid}`;
@@ -99,9 +118,6 @@ export function ChatSidebar() {
     if (onlineIds.size > 0 && otherId !== undefined && otherId !== null && !onlineIds.has(String(otherId))) return "offline";
     return stated;
   };
-
-  const rowsOf = (id: SectionId, listed: ChatSummary[]): ChatSummary[] =>
-    dragOrder ? (dragOrder[id] ?? []).map((chatId) => chats[chatId]).filter((chat): chat is ChatSummary => chat !== undefined) : listed;
 
   const onDragStart = ({ active }: DragStartEvent) => {
     setDragOrder(orderOf(sections));
@@ -150,15 +166,59 @@ export function ChatSidebar() {
       return next;
     });
 
+  const sectionIds = (id: SectionId) => (dragOrder?.[id] ?? sections.find((section) => section.id === id)?.chats.map((chat) => String(chat.id)) ?? []);
+  /** Consecutive lines of one section share its sortable context (which renders nothing itself). */
+  const groupBySection = (lines: Array<{ line: VirtualItem; item: SidebarItem }>) => {
+    const groups: Array<{ key: string; sectionIds: string[]; lines: typeof lines }> = [];
+    for (const entry of lines) {
+      const section = "section" in entry.item ? entry.item.section : "channel";
+      const last = groups.at(-1);
+      if (last?.key === section) last.lines.push(entry);
+      else groups.push({ key: section, sectionIds: sectionIds(section), lines: [entry] });
+    }
+    return groups;
+  };
+
+  const renderItem = (item: SidebarItem) => {
+    switch (item.type) {
+      case "header":
+        return <SectionHeader id={item.section} collapsed={collapsed.has(item.section)} onToggle={() => toggleSection(item.section)} label={t(SECTION_LABEL_KEYS[item.section])} />;
+      case "row":
+        return (
+          <ChatRow
+            chat={item.chat}
+            href={chatMessagesPath(uuid, item.chat.id)}
+            isOpen={showsChat(pathname, String(item.chat.id))}
+            presence={presenceFor(item.chat)}
+            isTyping={item.chat.kind === "direct" && (typingByChatId[String(item.chat.id)]?.length ?? 0) > 0}
+            onHide={(hidden) => void hideChat(hidden.id)}
+          />
+        );
+      case "create-channel":
+        return (
+          <button type="button" onClick={() => setAddVariant("channels")} className="flex h-8 w-full items-center gap-2 rounded-md px-2 text-sm text-zinc-600 hover:bg-zinc-100 dark:text-zinc-400 dark:hover:bg-zinc-800">
+            <Plus className="size-3.5" aria-hidden />
+            Criar canal
+          </button>
+        );
+      case "add":
+        return (
+          <button type="button" onClick={() => setAddVariant(item.variant)} className="flex h-7 w-full items-center gap-2 rounded-md px-2 text-xs text-zinc-500 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+            <Plus className="size-3.5" aria-hidden />
+            {item.label}
+          </button>
+        );
+    }
+  };
+
   const area = pathname.includes("/chat/directories") ? "directories" : pathname.includes("/scheduled") ? "drafts" : "conversations";
   const navClass = (selected: boolean) =>
     `flex flex-1 flex-col items-center gap-0.5 rounded-md px-1 py-1 text-[11px] ${selected ? "bg-violet-100 text-brand dark:bg-violet-950 dark:text-violet-200" : "text-zinc-600 hover:bg-zinc-100 dark:text-zinc-400 dark:hover:bg-zinc-800"}`;
   const hasFavorites = sections.some((section) => section.id === "favorites");
   const showFavoriteZone = dragged !== null && !hasFavorites && dragged.is_favorite !== true;
-  const openChatId = currentChat ? String(currentChat.id) : null;
 
   return (
-    <div data-testid="chat-sidebar" className="flex min-h-0 flex-col gap-2">
+    <div data-testid="chat-sidebar" className="flex min-h-0 flex-1 flex-col gap-2">
       <h2 className="px-1 text-sm font-semibold">{t("chat_page.sidebar.title")}</h2>
       <nav className="flex gap-1" aria-label={t("chat_page.sidebar.title")}>
         <Link to={currentChat ? chatMessagesPath(uuid, currentChat.id) : `${base}/chat`} className={navClass(area === "conversations")} aria-current={area === "conversations" ? "page" : undefined}>
@@ -181,53 +241,19 @@ export function ChatSidebar() {
         <DndContext sensors={sensors} collisionDetection={closestCenter} onDragStart={onDragStart} onDragOver={onDragOver} onDragEnd={onDragEnd} onDragCancel={finishDrag}>
           {showFavoriteZone && <FavoriteDropZone />}
           {Object.keys(chats).length === 0 && <p className="px-2 text-sm text-zinc-500">{t("chat_page.sidebar.empty")}</p>}
-          {sections.map((section) => {
-            const rows = rowsOf(section.id, section.chats);
-            const isCollapsed = collapsed.has(section.id);
-            const add = ADD_ENTRIES[section.id];
-            return (
-              <section key={section.id} data-testid={`chat-section-${section.id}`} className="flex flex-col gap-0.5">
-                <button
-                  type="button"
-                  onClick={() => toggleSection(section.id)}
-                  aria-expanded={!isCollapsed}
-                  className="flex items-center gap-1 px-1 text-xs font-medium text-zinc-500 uppercase hover:text-zinc-800 dark:hover:text-zinc-200"
-                >
-                  {isCollapsed ? <ChevronRight className="size-3" aria-hidden /> : <ChevronDown className="size-3" aria-hidden />}
-                  {t(SECTION_LABEL_KEYS[section.id])}
-                </button>
-                {!isCollapsed && (
-                  <SortableContext items={rows.map((chat) => String(chat.id))} strategy={verticalListSortingStrategy}>
-                    <SectionDropArea id={section.id}>
-                      {rows.map((chat) => (
-                        <ChatRow
-                          key={String(chat.id)}
-                          chat={chat}
-                          href={chatMessagesPath(uuid, chat.id)}
-                          isOpen={openChatId === String(chat.id) && pathname.includes("/chat/")}
-                          presence={presenceFor(chat)}
-                          isTyping={chat.kind === "direct" && (typingByChatId[String(chat.id)]?.length ?? 0) > 0}
-                          onHide={(hidden) => void hideChat(hidden.id)}
-                        />
-                      ))}
-                    </SectionDropArea>
-                  </SortableContext>
-                )}
-                {!isCollapsed && section.id === "channel" && rows.length === 0 && (
-                  <button type="button" onClick={() => setAddVariant("channels")} className="flex items-center gap-2 rounded-md px-2 py-1 text-sm text-zinc-600 hover:bg-zinc-100 dark:text-zinc-400 dark:hover:bg-zinc-800">
-                    <Plus className="size-3.5" aria-hidden />
-                    Criar canal
-                  </button>
-                )}
-                {!isCollapsed && add && (
-                  <button type="button" onClick={() => setAddVariant(add.variant)} className="flex items-center gap-2 rounded-md px-2 py-1 text-xs text-zinc-500 hover:bg-zinc-100 dark:hover:bg-zinc-800">
-                    <Plus className="size-3.5" aria-hidden />
-                    {add.label}
-                  </button>
-                )}
-              </section>
-            );
-          })}
+          <div ref={scrollRef} data-testid="chat-sidebar-list" className="min-h-0 flex-1 overflow-y-auto">
+            <div role="list" className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+              {groupBySection(virtualizer.getVirtualItems().map((line) => ({ line, item: items[line.index]! }))).map((group) => (
+                <SortableContext key={group.key} items={group.sectionIds} strategy={verticalListSortingStrategy}>
+                  {group.lines.map(({ line, item }) => (
+                    <div key={line.key} data-section={"section" in item ? item.section : undefined} className="absolute inset-x-0" style={{ top: line.start, height: line.size }}>
+                      {renderItem(item)}
+                    </div>
+                  ))}
+                </SortableContext>
+              ))}
+            </div>
+          </div>
         </DndContext>
       )}
       {addVariant && (

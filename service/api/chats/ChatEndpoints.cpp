@@ -5,6 +5,7 @@
 #include "http/ApiError.h"
 #include "http/BearerAuth.h"
 #include "http/Input.h"
+#include "http/JsonWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,53 +92,51 @@ std::string originSocket(const ApiRequest& request) {
   return socket.size() <= 40 ? socket : std::string();
 }
 
-nlohmann::json listResponse(ServiceContext& ctx, const EnterpriseAccess& access, std::int64_t userId,
-                            bool listedOnly, std::int64_t* totalUnread) {
-  nlohmann::json favorites = nlohmann::json::array();
-  nlohmann::json channels = nlohmann::json::array();
-  nlohmann::json environments = nlohmann::json::array();
-  nlohmann::json directs = nlohmann::json::array();
-  std::int64_t unread = 0;
-  for (const auto& entry : ctx.chats.entriesOf(userId, access.enterprise.id, access.privileged(), listedOnly)) {
-    unread += entry.unreadMessages;
-    auto record = chatSummaryRecord(ctx, entry, access.enterprise.uuid);
-    if (entry.isFavorite) favorites.push_back(std::move(record));
-    else if (entry.chat.kind == "direct") directs.push_back(std::move(record));
-    else if (entry.chat.kind == "environment") environments.push_back(std::move(record));
-    else channels.push_back(std::move(record));
-  }
-  if (totalUnread) *totalUnread = unread;
-  return {
-      {"favorites", favorites},
-      {"channel", channels},
-      {"environments", environments},
-      {"directs", directs},
-      // Chats shared with partner enterprises are not served by this service.
-      {"connections", nlohmann::json::array()},
+// The list answer, written as text: a user may have thousands of chats. Favourites come as
+// one array and are not repeated in their kind's group.
+Reply listReply(ServiceContext& ctx, const EnterpriseAccess& access, std::int64_t userId, bool listedOnly) {
+  auto entries = ctx.chats.entriesOf(userId, access.enterprise.id, access.privileged(), listedOnly);
+  http::JsonWriter out;
+  out.reserve(1024 + entries.size() * 1024);
+  out.beginObject().key("data").beginObject();
+  auto group = [&](const char* name, auto&& belongs) {
+    out.key(name).beginArray();
+    for (const auto& entry : entries)
+      if (belongs(entry)) writeChatSummary(out, ctx, entry);
+    out.endArray();
   };
+  group("favorites", [](const store::ChatEntry& e) { return e.isFavorite; });
+  group("channel", [](const store::ChatEntry& e) { return !e.isFavorite && e.chat.kind == "channel"; });
+  group("environments", [](const store::ChatEntry& e) { return !e.isFavorite && e.chat.kind == "environment"; });
+  group("directs", [](const store::ChatEntry& e) { return !e.isFavorite && e.chat.kind == "direct"; });
+  // Chats shared with partner enterprises are not served by this service.
+  out.key("connections").beginArray().endArray();
+  if (listedOnly) {
+    std::int64_t unread = 0;
+    for (const auto& entry : entries) unread += entry.unreadMessages;
+    out.key("total_unread_messages").value(unread);
+    out.key("chats_style").raw(ctx.chatStyles.find(access.enterprise.id, userId).dump());
+  }
+  out.endObject().endObject();
+  Reply reply;
+  reply.rawBody = out.take();
+  return reply;
 }
 
 Reply listChats(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
-  auto access = scopedEnterprise(ctx, request, caller.user.id);
-  std::int64_t total = 0;
-  auto data = listResponse(ctx, access, caller.user.id, true, &total);
-  data["total_unread_messages"] = total;
-  data["chats_style"] = ctx.chatStyles.find(access.enterprise.id, caller.user.id);
-  return {200, {{"data", data}}};
+  return listReply(ctx, scopedEnterprise(ctx, request, caller.user.id), caller.user.id, true);
 }
 
 Reply listDirectories(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
-  auto access = scopedEnterprise(ctx, request, caller.user.id);
-  return {200, {{"data", listResponse(ctx, access, caller.user.id, false, nullptr)}}};
+  return listReply(ctx, scopedEnterprise(ctx, request, caller.user.id), caller.user.id, false);
 }
 
 Reply readChat(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto open = openChat(ctx, request.idParam("chat_id"), caller.user.id);
-  return {200, {{"data", chatDetailRecord(ctx, open.entry, open.access.enterprise.uuid,
-                                          ctx.chats.participants(open.entry.chat.id))}}};
+  return {200, {{"data", chatDetailRecord(ctx, open.entry, ctx.chats.participants(open.entry.chat.id))}}};
 }
 
 Reply environmentChat(ServiceContext& ctx, ApiRequest& request) {
@@ -150,8 +149,7 @@ Reply environmentChat(ServiceContext& ctx, ApiRequest& request) {
   // Whoever opens the environment's chat takes part in it from then on.
   ctx.chats.addParticipant(chat.id, caller.user.id, store::ChatRole::Member);
   auto open = openChat(ctx, chat.id, caller.user.id);
-  return {200, {{"data", chatDetailRecord(ctx, open.entry, open.access.enterprise.uuid,
-                                          ctx.chats.participants(chat.id))}}};
+  return {200, {{"data", chatDetailRecord(ctx, open.entry, ctx.chats.participants(chat.id))}}};
 }
 
 // Public channels and reachable environment chats are joined by the first personal action
@@ -268,7 +266,7 @@ Reply createDirect(ServiceContext& ctx, ApiRequest& request) {
   ctx.chats.setListed(direct.chat.id, caller.user.id, true);
   auto mine = ctx.chats.entryOf(direct.chat.id, caller.user.id, access.privileged());
   if (!mine) throw chatNotFound();
-  auto record = chatSummaryRecord(ctx, *mine, access.enterprise.uuid);
+  auto record = chatSummaryRecord(ctx, *mine);
 
   if (direct.created) {
     const auto socket = originSocket(request);
@@ -276,7 +274,7 @@ Reply createDirect(ServiceContext& ctx, ApiRequest& request) {
                             {{"data", record}}, socket);
     if (auto theirs = ctx.chats.entryOf(direct.chat.id, otherId, other->privileged()))
       ctx.broadcaster.publish({enterpriseUserChannel(access.enterprise.id, otherId)}, "chat.created",
-                              {{"data", chatSummaryRecord(ctx, *theirs, access.enterprise.uuid)}});
+                              {{"data", chatSummaryRecord(ctx, *theirs)}});
   }
   return {direct.created ? 201u : 200u,
           {{"message", direct.created ? "Conversa criada." : "Conversa encontrada."}, {"data", record}}};

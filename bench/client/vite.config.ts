@@ -1,0 +1,14 @@
+import { defineConfig } from "vite";
+import react from "@vitejs/plugin-react";
+import tailwindcss from "@tailwindcss/vite";
+import { fileURLToPath } from "node:url";
+
+// A production build of the sidebar benchmark page, beside the client's own build.
+const here = fileURLToPath(new URL(".", import.meta.url));
+export default defineConfig({
+  root: here,
+  base: "./",
+  plugins: [react(), tailwindcss()],
+  build: { outDir: `${here}/../../build/bench-client`, emptyOutDir: true },
+  logLevel: "warn",
+});
