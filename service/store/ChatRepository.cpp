@@ -89,13 +89,6 @@ std::optional<Chat> ChatRepository::findByEnvironment(std::int64_t environmentId
   return readChat(q);
 }
 
-std::optional<ChatEnvironment> ChatRepository::environment(std::int64_t environmentId) {
-  SQLite::Statement q(db_.sql(), "SELECT id, enterprise_id, name FROM environments WHERE id = ?");
-  q.bind(1, environmentId);
-  if (!q.executeStep()) return std::nullopt;
-  return ChatEnvironment{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), q.getColumn(2).getString()};
-}
-
 std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& from, const std::string& condition,
                                                     std::int64_t viewerId, std::int64_t enterpriseId,
                                                     std::int64_t chatId, bool privileged) {
@@ -314,11 +307,10 @@ DirectChat ChatRepository::findOrCreateDirect(std::int64_t enterpriseId, std::in
   return {*findById(id), true};
 }
 
-Chat ChatRepository::findOrCreateEnvironmentChat(std::int64_t enterpriseId, std::int64_t environmentId,
-                                                 const std::string& name) {
-  if (auto existing = findByEnvironment(environmentId)) return *existing;
-  const auto id = insertChat(db_, enterpriseId, "environment", name, std::nullopt, "private", "", "", environmentId,
-                             std::nullopt, std::nullopt);
+Chat ChatRepository::findOrCreateEnvironmentChat(const ChatEnvironment& environment) {
+  if (auto existing = findByEnvironment(environment.environmentId)) return *existing;
+  const auto id = insertChat(db_, environment.enterpriseId, "environment", environment.name, std::nullopt, "private",
+                             environment.color, environment.photo, environment.environmentId, std::nullopt, std::nullopt);
   return *findById(id);
 }
 

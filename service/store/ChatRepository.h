@@ -75,10 +75,13 @@ struct NewChannel {
   std::int64_t ownerId = 0;
 };
 
+// The environment an environment chat belongs to, as the chat shows it.
 struct ChatEnvironment {
-  std::int64_t id = 0;
   std::int64_t enterpriseId = 0;
+  std::int64_t environmentId = 0;
   std::string name;
+  std::string photo;  // an emoji
+  std::string color;
 };
 
 struct DirectChat {
@@ -92,8 +95,6 @@ class ChatRepository {
 
   std::optional<Chat> findById(std::int64_t id);
   std::optional<Chat> findByEnvironment(std::int64_t environmentId);
-  // The environment an environment chat belongs to.
-  std::optional<ChatEnvironment> environment(std::int64_t environmentId);
 
   // Chats of an enterprise the viewer may open: their own chats, the public channels and
   // the chats of environments they can reach. `listedOnly` keeps those in their sidebar.
@@ -119,7 +120,7 @@ class ChatRepository {
   // The pair's direct chat in the enterprise, created with both as participants when missing.
   // Two calls for one pair, in either order, give the same chat.
   DirectChat findOrCreateDirect(std::int64_t enterpriseId, std::int64_t userA, std::int64_t userB);
-  Chat findOrCreateEnvironmentChat(std::int64_t enterpriseId, std::int64_t environmentId, const std::string& name);
+  Chat findOrCreateEnvironmentChat(const ChatEnvironment& environment);
 
   // Stores a message and counts it as unread for every other participant.
   ChatMessage addMessage(std::int64_t chatId, std::int64_t authorId, const std::string& text);

@@ -198,6 +198,32 @@ describe("one chat", () => {
   });
 });
 
+describe("the environment chat", () => {
+  it("is made on first use for whoever reaches the environment, and joins their list", async () => {
+    const created = await api.call<{ environment: { id: number } }>(
+      "POST",
+      "/environment",
+      scoped(owner, { body: { name: "Marketing", photo: "📣", color: "#16a34a", permission: "private" } }),
+    );
+    expect(created.status).toBe(201);
+    const environmentId = created.body.environment.id;
+
+    const first = await api.call<{ data: Detail }>("GET", `/environment/${environmentId}/chat`, { token: owner.token });
+    expect(first.status).toBe(200);
+    expect(first.body.data).toMatchObject({ kind: "environment", name: "Marketing", avatar: { kind: "environment", photo: "📣" } });
+    const again = await api.call<{ data: Detail }>("GET", `/environment/${environmentId}/chat`, { token: owner.token });
+    expect(again.body.data.id).toBe(first.body.data.id);
+    expect(named(await list(owner), "Marketing")).toMatchObject({ kind: "environment", is_member: true });
+    await subscribe(client(owner), first.body.data.ws_channel.name);
+
+    // A member without access to the private environment sees nothing of it.
+    expect((await api.call("GET", `/environment/${environmentId}/chat`, { token: member.token })).status).toBe(404);
+    expect((await api.call("GET", `/chats/${first.body.data.id}`, { token: member.token })).status).toBe(404);
+    expect(named(await list(member, "/chats/directories"), "Marketing")).toBeUndefined();
+    await expect(subscribe(client(member), first.body.data.ws_channel.name)).rejects.toThrow(/subscription .* failed/);
+  });
+});
+
 describe("the sidebar arrangement", () => {
   it("stores the object whole and answers it back", async () => {
     const style = { sort: { channel: { "3": 0, "1": 1 }, favorites: {} }, collapsed: ["directs"], theme: { compact: true } };

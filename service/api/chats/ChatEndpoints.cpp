@@ -2,6 +2,7 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/enterprises/EnterpriseAccess.h"
 #include "http/ApiError.h"
 #include "http/BearerAuth.h"
 #include "http/Input.h"
@@ -24,64 +25,38 @@ constexpr std::size_t kMaxStyleBytes = 512 * 1024;
 // Unknown chats and chats of other enterprises answer alike, so that nothing is given away.
 ApiError chatNotFound() { return ApiError::notFound("Conversa não encontrada."); }
 
-struct EnterpriseAccess {
-  store::Enterprise enterprise;
-  store::Membership membership;
-  // Owners and managers reach every environment, and with it every environment chat.
-  bool privileged() const {
-    return membership.role != store::Role::Member || enterprise.userId == membership.userId;
-  }
-};
+// Owners and managers reach every environment, and with it every environment chat.
+bool reachesEveryEnvironment(const MemberOf& member) { return member.isAdmin(); }
 
-std::optional<EnterpriseAccess> accessTo(ServiceContext& ctx, std::int64_t enterpriseId, std::int64_t userId) {
+// The caller's place in an enterprise, or nothing: chat lookups answer 404 rather than
+// telling whether the enterprise exists.
+std::optional<MemberOf> memberOf(ServiceContext& ctx, std::int64_t enterpriseId, std::int64_t userId) {
   auto enterprise = ctx.enterprises.findById(enterpriseId);
   if (!enterprise) return std::nullopt;
   auto membership = ctx.enterprises.membership(enterpriseId, userId);
   if (!membership) return std::nullopt;
-  return EnterpriseAccess{std::move(*enterprise), std::move(*membership)};
+  return MemberOf{std::move(*enterprise), std::move(*membership)};
 }
 
-// The enterprise a list call works in: `enterprise_id` (query or body), else the
-// X-Enterprise-Id scope. The caller must belong to it.
-EnterpriseAccess scopedEnterprise(ServiceContext& ctx, const ApiRequest& request, std::int64_t userId) {
-  std::optional<store::Enterprise> enterprise;
-  if (auto it = request.query.find("enterprise_id"); it != request.query.end() && !it->second.empty()) {
-    auto id = http::parsePositiveId(it->second);
-    if (!id) throw ApiError::invalidField("enterprise_id", "O campo enterprise_id é inválido.");
-    enterprise = ctx.enterprises.findById(*id);
-  } else if (auto body = request.body.find("enterprise_id"); request.body.is_object() && body != request.body.end()) {
-    auto id = http::idFromJson(*body);
-    if (!id) throw ApiError::invalidField("enterprise_id", "O campo enterprise_id é inválido.");
-    enterprise = ctx.enterprises.findById(*id);
-  } else if (auto scope = http::tenantScope(request); scope.enterpriseUuid) {
-    enterprise = ctx.enterprises.findByUuid(*scope.enterpriseUuid);
-  } else {
-    throw ApiError::invalidField("enterprise_id", "Informe a empresa.");
-  }
-  if (!enterprise) throw ApiError::notFound("Empresa não encontrada.");
-  auto access = accessTo(ctx, enterprise->id, userId);
-  if (!access) throw ApiError::forbidden("Você não faz parte desta empresa.");
-  return *access;
+// The enterprise a list call works in; the caller must belong to it.
+MemberOf scopedMember(ServiceContext& ctx, const ApiRequest& request, std::int64_t userId) {
+  return requireMember(ctx, userId, scopedEnterpriseId(ctx, request));
 }
 
 struct OpenChat {
   store::ChatEntry entry;
-  EnterpriseAccess access;
+  MemberOf access;
 };
 
 // A chat the caller may open, as they see it.
 OpenChat openChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId) {
   auto chat = ctx.chats.findById(chatId);
   if (!chat) throw chatNotFound();
-  auto access = accessTo(ctx, chat->enterpriseId, userId);
+  auto access = memberOf(ctx, chat->enterpriseId, userId);
   if (!access) throw chatNotFound();
-  auto entry = ctx.chats.entryOf(chatId, userId, access->privileged());
+  auto entry = ctx.chats.entryOf(chatId, userId, reachesEveryEnvironment(*access));
   if (!entry) throw chatNotFound();
   return {std::move(*entry), std::move(*access)};
-}
-
-std::string enterpriseUserChannel(std::int64_t enterpriseId, std::int64_t userId) {
-  return "private-enterprise." + std::to_string(enterpriseId) + ".user." + std::to_string(userId);
 }
 
 // The socket that caused a change hears no echo of it.
@@ -94,8 +69,8 @@ std::string originSocket(const ApiRequest& request) {
 
 // The list answer, written as text: a user may have thousands of chats. Favourites come as
 // one array and are not repeated in their kind's group.
-Reply listReply(ServiceContext& ctx, const EnterpriseAccess& access, std::int64_t userId, bool listedOnly) {
-  auto entries = ctx.chats.entriesOf(userId, access.enterprise.id, access.privileged(), listedOnly);
+Reply listReply(ServiceContext& ctx, const MemberOf& access, std::int64_t userId, bool listedOnly) {
+  auto entries = ctx.chats.entriesOf(userId, access.enterprise.id, reachesEveryEnvironment(access), listedOnly);
   http::JsonWriter out;
   out.reserve(1024 + entries.size() * 1024);
   out.beginObject().key("data").beginObject();
@@ -125,12 +100,12 @@ Reply listReply(ServiceContext& ctx, const EnterpriseAccess& access, std::int64_
 
 Reply listChats(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
-  return listReply(ctx, scopedEnterprise(ctx, request, caller.user.id), caller.user.id, true);
+  return listReply(ctx, scopedMember(ctx, request, caller.user.id), caller.user.id, true);
 }
 
 Reply listDirectories(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
-  return listReply(ctx, scopedEnterprise(ctx, request, caller.user.id), caller.user.id, false);
+  return listReply(ctx, scopedMember(ctx, request, caller.user.id), caller.user.id, false);
 }
 
 Reply readChat(ServiceContext& ctx, ApiRequest& request) {
@@ -141,11 +116,11 @@ Reply readChat(ServiceContext& ctx, ApiRequest& request) {
 
 Reply environmentChat(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
-  auto environment = ctx.chats.environment(request.idParam("environment_id"));
-  if (!environment) throw ApiError::notFound("Ambiente não encontrado.");
-  if (!ctx.enterprises.canAccessEnvironment(environment->enterpriseId, environment->id, caller.user.id))
+  auto environment = ctx.environments.findById(request.idParam("environment_id"));
+  if (!environment || !ctx.enterprises.canAccessEnvironment(environment->enterpriseId, environment->id, caller.user.id))
     throw ApiError::notFound("Ambiente não encontrado.");
-  auto chat = ctx.chats.findOrCreateEnvironmentChat(environment->enterpriseId, environment->id, environment->name);
+  auto chat = ctx.chats.findOrCreateEnvironmentChat(
+      {environment->enterpriseId, environment->id, environment->name, environment->photo, environment->color});
   // Whoever opens the environment's chat takes part in it from then on.
   ctx.chats.addParticipant(chat.id, caller.user.id, store::ChatRole::Member);
   auto open = openChat(ctx, chat.id, caller.user.id);
@@ -219,7 +194,7 @@ nlohmann::json validChatsStyle(const nlohmann::json& body) {
 Reply updateChatsStyle(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto style = validChatsStyle(request.body);
-  auto access = scopedEnterprise(ctx, request, caller.user.id);
+  auto access = scopedMember(ctx, request, caller.user.id);
   ctx.chatStyles.save(access.enterprise.id, caller.user.id, style);
   return {200, {{"message", "Ordenação salva."}, {"data", {{"chats_style", style}}}}};
 }
@@ -255,16 +230,16 @@ Reply moveItem(ServiceContext& ctx, ApiRequest& request) {
 Reply createDirect(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   const auto otherId = http::requireId(request.body, "user_id");
-  auto access = scopedEnterprise(ctx, request, caller.user.id);
+  auto access = scopedMember(ctx, request, caller.user.id);
   if (otherId == caller.user.id)
     throw ApiError::invalidField("user_id", "Não é possível abrir uma conversa consigo mesmo.");
-  auto other = accessTo(ctx, access.enterprise.id, otherId);
+  auto other = memberOf(ctx, access.enterprise.id, otherId);
   if (!other) throw ApiError::forbidden("Esta pessoa não faz parte da empresa.");
 
   auto direct = ctx.chats.findOrCreateDirect(access.enterprise.id, caller.user.id, otherId);
   // Asking for the chat again brings it back to the caller's sidebar.
   ctx.chats.setListed(direct.chat.id, caller.user.id, true);
-  auto mine = ctx.chats.entryOf(direct.chat.id, caller.user.id, access.privileged());
+  auto mine = ctx.chats.entryOf(direct.chat.id, caller.user.id, reachesEveryEnvironment(access));
   if (!mine) throw chatNotFound();
   auto record = chatSummaryRecord(ctx, *mine);
 
@@ -272,7 +247,7 @@ Reply createDirect(ServiceContext& ctx, ApiRequest& request) {
     const auto socket = originSocket(request);
     ctx.broadcaster.publish({enterpriseUserChannel(access.enterprise.id, caller.user.id)}, "chat.created",
                             {{"data", record}}, socket);
-    if (auto theirs = ctx.chats.entryOf(direct.chat.id, otherId, other->privileged()))
+    if (auto theirs = ctx.chats.entryOf(direct.chat.id, otherId, reachesEveryEnvironment(*other)))
       ctx.broadcaster.publish({enterpriseUserChannel(access.enterprise.id, otherId)}, "chat.created",
                               {{"data", chatSummaryRecord(ctx, *theirs)}});
   }
@@ -306,9 +281,9 @@ Reply typing(ServiceContext& ctx, ApiRequest& request) {
 bool mayListenToChat(ServiceContext& ctx, std::int64_t userId, std::int64_t enterpriseId, std::int64_t chatId) {
   auto chat = ctx.chats.findById(chatId);
   if (!chat || chat->enterpriseId != enterpriseId) return false;
-  auto access = accessTo(ctx, enterpriseId, userId);
+  auto access = memberOf(ctx, enterpriseId, userId);
   if (!access) return false;
-  auto entry = ctx.chats.entryOf(chatId, userId, access->privileged());
+  auto entry = ctx.chats.entryOf(chatId, userId, reachesEveryEnvironment(*access));
   return entry && (entry->isParticipant || chat->kind == "environment");
 }
 

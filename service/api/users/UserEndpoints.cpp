@@ -2,6 +2,7 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/enterprises/EnterpriseAccess.h"
 #include "api/auth/AccountMail.h"
 #include "api/auth/PasswordRules.h"
 #include "api/enterprises/Invitations.h"
@@ -244,7 +245,7 @@ Reply setStatus(ServiceContext& ctx, ApiRequest& request) {
   ctx.users.setStatus(caller.user.id, status);
   std::vector<std::string> channels;
   for (const auto& entry : ctx.enterprises.enterprisesOf(caller.user.id))
-    channels.push_back("private-enterprise." + std::to_string(entry.enterprise.id));
+    channels.push_back(enterpriseChannel(entry.enterprise.id));
   ctx.broadcaster.publish(channels, "toggle.user.status",
                           {{"user_id", caller.user.id}, {"user_name", caller.user.name}, {"status", status}});
   return userAnswer(ctx, caller.user.id, status == "absent" ? "Modo ausente ativado." : "Modo ausente desativado.");
