@@ -2,8 +2,10 @@
 
 #include "security/Random.h"
 #include "store/Clock.h"
+#include "store/Transaction.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace zibo::store {
 
@@ -186,13 +188,6 @@ std::vector<std::int64_t> ChatRepository::participantIds(std::int64_t chatId) {
   return out;
 }
 
-bool ChatRepository::isParticipant(std::int64_t chatId, std::int64_t userId) {
-  SQLite::Statement q(db_.sql(), "SELECT 1 FROM chat_participants WHERE chat_id = ? AND user_id = ?");
-  q.bind(1, chatId);
-  q.bind(2, userId);
-  return q.executeStep();
-}
-
 bool ChatRepository::addParticipant(std::int64_t chatId, std::int64_t userId, ChatRole role) {
   const auto now = nowTimestamp();
   SQLite::Statement q(db_.sql(),
@@ -238,27 +233,20 @@ void ChatRepository::setListed(std::int64_t chatId, std::int64_t userId, bool li
   q.exec();
 }
 
-void ChatRepository::setUnread(std::int64_t chatId, std::int64_t userId, std::int64_t unread) {
-  SQLite::Statement q(db_.sql(),
-                      "UPDATE chat_participants SET unread_messages = ?, updated_at = ? WHERE chat_id = ? AND user_id = ?");
-  q.bind(1, unread);
-  q.bind(2, nowTimestamp());
-  q.bind(3, chatId);
-  q.bind(4, userId);
-  q.exec();
-}
-
 namespace {
 
-std::int64_t insertChat(Database& db, std::int64_t enterpriseId, const std::string& kind, const std::string& name,
-                        const std::optional<std::string>& description, const std::string& visibility,
-                        const std::string& color, const std::string& photo, std::optional<std::int64_t> environmentId,
-                        const std::optional<std::string>& key, std::optional<std::int64_t> createdBy) {
+// The new chat's id, or nothing when a chat with the same direct pair or environment exists
+// already (another request made it first).
+std::optional<std::int64_t> insertChat(Database& db, std::int64_t enterpriseId, const std::string& kind,
+                                       const std::string& name, const std::optional<std::string>& description,
+                                       const std::string& visibility, const std::string& color,
+                                       const std::string& photo, std::optional<std::int64_t> environmentId,
+                                       const std::optional<std::string>& key, std::optional<std::int64_t> createdBy) {
   const auto now = nowTimestamp();
   SQLite::Statement q(db.sql(),
                       "INSERT INTO chats (uuid, enterprise_id, kind, name, description, visibility, color, photo, "
                       "environment_id, direct_key, created_by, created_at, updated_at) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
   q.bind(1, security::randomUuidV4());
   q.bind(2, enterpriseId);
   q.bind(3, kind);
@@ -272,51 +260,57 @@ std::int64_t insertChat(Database& db, std::int64_t enterpriseId, const std::stri
   if (createdBy) q.bind(11, *createdBy); else q.bind(11);
   q.bind(12, now);
   q.bind(13, now);
-  q.exec();
+  if (q.exec() == 0) return std::nullopt;
   return db.sql().getLastInsertRowid();
 }
 
 }  // namespace
 
 Chat ChatRepository::createChannel(const NewChannel& channel) {
-  SQLite::Transaction transaction(db_.sql());
+  Transaction transaction(db_);
   const auto id = insertChat(db_, channel.enterpriseId, "channel", channel.name, channel.description,
                              channel.visibility, channel.color, "", std::nullopt, std::nullopt, channel.ownerId);
-  addParticipant(id, channel.ownerId, ChatRole::Owner);
+  if (!id) throw std::runtime_error("the channel could not be stored");
+  addParticipant(*id, channel.ownerId, ChatRole::Owner);
   transaction.commit();
-  return *findById(id);
+  return *findById(*id);
 }
 
 DirectChat ChatRepository::findOrCreateDirect(std::int64_t enterpriseId, std::int64_t userA, std::int64_t userB) {
   const auto key = directKey(userA, userB);
-  SQLite::Transaction transaction(db_.sql());
-  SQLite::Statement find(db_.sql(), "SELECT id FROM chats WHERE enterprise_id = ? AND direct_key = ?");
-  find.bind(1, enterpriseId);
-  find.bind(2, key);
-  if (find.executeStep()) {
-    const auto id = find.getColumn(0).getInt64();
-    transaction.commit();
-    return {*findById(id), false};
-  }
-  // The unique (enterprise, pair) key makes a racing second insert fail instead of duplicating.
+  auto find = [&]() -> std::optional<Chat> {
+    SQLite::Statement q(db_.sql(), "SELECT id FROM chats WHERE enterprise_id = ? AND direct_key = ?");
+    q.bind(1, enterpriseId);
+    q.bind(2, key);
+    if (!q.executeStep()) return std::nullopt;
+    return findById(q.getColumn(0).getInt64());
+  };
+  if (auto existing = find()) return {*existing, false};
+  // The unique (enterprise, pair) key turns a racing second insert into nothing; that
+  // request then finds the first one's chat.
+  Transaction transaction(db_);
   const auto id = insertChat(db_, enterpriseId, "direct", "", std::nullopt, "private", "", "", std::nullopt, key,
                              userA);
-  addParticipant(id, userA, ChatRole::Member);
-  addParticipant(id, userB, ChatRole::Member);
+  if (!id) {
+    transaction.commit();
+    return {*find(), false};
+  }
+  addParticipant(*id, userA, ChatRole::Member);
+  addParticipant(*id, userB, ChatRole::Member);
   transaction.commit();
-  return {*findById(id), true};
+  return {*findById(*id), true};
 }
 
 Chat ChatRepository::findOrCreateEnvironmentChat(const ChatEnvironment& environment) {
   if (auto existing = findByEnvironment(environment.environmentId)) return *existing;
   const auto id = insertChat(db_, environment.enterpriseId, "environment", environment.name, std::nullopt, "private",
                              environment.color, environment.photo, environment.environmentId, std::nullopt, std::nullopt);
-  return *findById(id);
+  return id ? *findById(*id) : *findByEnvironment(environment.environmentId);
 }
 
 ChatMessage ChatRepository::addMessage(std::int64_t chatId, std::int64_t authorId, const std::string& text) {
   const auto now = nowTimestamp();
-  SQLite::Transaction transaction(db_.sql());
+  Transaction transaction(db_);
   SQLite::Statement q(db_.sql(),
                       "INSERT INTO chat_messages (uuid, chat_id, user_id, text, sent_at, created_at, updated_at) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?)");

@@ -106,7 +106,6 @@ class ChatRepository {
 
   std::vector<ChatParticipant> participants(std::int64_t chatId);
   std::vector<std::int64_t> participantIds(std::int64_t chatId);
-  bool isParticipant(std::int64_t chatId, std::int64_t userId);
   // Adds the user (listed) unless already there; true when added.
   bool addParticipant(std::int64_t chatId, std::int64_t userId, ChatRole role);
 
@@ -114,7 +113,6 @@ class ChatRepository {
   std::optional<bool> toggleFavorite(std::int64_t chatId, std::int64_t userId);
   std::optional<bool> toggleListed(std::int64_t chatId, std::int64_t userId);
   void setListed(std::int64_t chatId, std::int64_t userId, bool listed);
-  void setUnread(std::int64_t chatId, std::int64_t userId, std::int64_t unread);
 
   Chat createChannel(const NewChannel& channel);
   // The pair's direct chat in the enterprise, created with both as participants when missing.

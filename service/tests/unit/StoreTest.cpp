@@ -1,4 +1,5 @@
 #include "security/Password.h"
+#include "store/ChatRepository.h"
 #include "store/CodeRepository.h"
 #include "store/EnterpriseRepository.h"
 #include "store/TokenRepository.h"
@@ -101,4 +102,30 @@ TEST(Uploads, ResolvesOnlyPlainRelativePaths) {
   EXPECT_EQ(imageExtension("\x89PNG\r\n\x1a\nrest"), "png");
   EXPECT_EQ(imageExtension("<svg onload=alert(1)>"), std::nullopt);
   std::filesystem::remove_all(root);
+}
+
+TEST_F(StoreTest, AnyPairHasOneDirectChatPerEnterpriseAndAMessageCountsAsUnreadForTheOthers) {
+  auto ana = newUser("ana@zibo.test");
+  auto bia = newUser("bia@zibo.test");
+  auto enterprise = enterprises.create({"Empresa", "", "roxo", ana.id});
+  auto other = enterprises.create({"Outra", "", "roxo", ana.id});
+  ChatRepository chats{db};
+
+  auto first = chats.findOrCreateDirect(enterprise.id, ana.id, bia.id);
+  auto second = chats.findOrCreateDirect(enterprise.id, bia.id, ana.id);
+  auto elsewhere = chats.findOrCreateDirect(other.id, ana.id, bia.id);
+  EXPECT_TRUE(first.created);
+  EXPECT_FALSE(second.created);
+  EXPECT_EQ(first.chat.id, second.chat.id);
+  EXPECT_NE(elsewhere.chat.id, first.chat.id);
+
+  chats.toggleListed(first.chat.id, bia.id);
+  chats.addMessage(first.chat.id, ana.id, "oi");
+  auto seenByBia = chats.entryOf(first.chat.id, bia.id, false);
+  ASSERT_TRUE(seenByBia);
+  EXPECT_EQ(seenByBia->unreadMessages, 1);
+  EXPECT_TRUE(seenByBia->isListed);
+  ASSERT_TRUE(seenByBia->otherUser);
+  EXPECT_EQ(seenByBia->otherUser->id, ana.id);
+  EXPECT_EQ(chats.entryOf(first.chat.id, ana.id, false)->unreadMessages, 0);
 }
