@@ -25,6 +25,7 @@ const char* kUsage = R"(Usage: zibo-service [options]
   --activity-timeout SECONDS realtime activity timeout announced to clients (120)
   --pong-timeout SECONDS     how long a pinged client may take to answer (30)
   --max-body-bytes BYTES     largest accepted request body (10485760)
+  --workers N                threads for password hashing and large bodies (one per core, at most 4)
   --token-lifetime SECONDS   lifetime of bearer tokens (2592000)
   --invitation-lifetime SECONDS
                              lifetime of invitations to join or connect enterprises (604800)
@@ -68,6 +69,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       {"--activity-timeout", [&](const std::string& v) { config.activityTimeoutSeconds = parsePositiveInt(v); }},
       {"--pong-timeout", [&](const std::string& v) { config.pongTimeoutSeconds = parsePositiveInt(v); }},
       {"--max-body-bytes", [&](const std::string& v) { config.maxBodyBytes = std::stoull(v); }},
+      {"--workers", [&](const std::string& v) { config.workerThreads = static_cast<std::size_t>(parsePositiveInt(v)); }},
       {"--token-lifetime", [&](const std::string& v) { config.tokenLifetimeSeconds = parsePositiveInt(v); }},
       {"--invitation-lifetime", [&](const std::string& v) { config.invitationLifetimeSeconds = parsePositiveInt(v); }},
       {"--restore-period", [&](const std::string& v) { config.restorePeriodDays = parsePositiveInt(v); }},

@@ -24,6 +24,7 @@ struct ServiceConfig {
   int pongTimeoutSeconds = 30;
 
   std::uint64_t maxBodyBytes = 10 * 1024 * 1024;
+  std::size_t workerThreads = 0;  // threads for CPU-heavy work; 0: one per core, at most 4
   std::int64_t tokenLifetimeSeconds = 30LL * 24 * 3600;
   std::int64_t invitationLifetimeSeconds = 7LL * 24 * 3600;
   int restorePeriodDays = 30;          // how long a deleted enterprise can be restored

@@ -1,5 +1,5 @@
 // zibo-service: the local work service. One thread runs the HTTP API, the realtime
-// server and all database access.
+// server and all database access; a few worker threads do the CPU-heavy work.
 #include "ServiceConfig.h"
 #include "api/ApiService.h"
 #include "api/broadcasting/ChannelRights.h"
@@ -8,6 +8,7 @@
 #include "http/Listener.h"
 #include "realtime/Hub.h"
 #include "realtime/RealtimeServer.h"
+#include "runtime/WorkerPool.h"
 #include "seed/DemoSeed.h"
 
 #include <boost/asio/ip/address.hpp>
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     // The hub outlives the event loop: sessions still queued in it unregister on destruction.
     realtime::Hub hub;
     asio::io_context ioc{1};
+    // Declared after the loop so that it stops first: its threads post results to the loop.
+    runtime::WorkerPool workers(config.workerThreads);
 
     if (auto dir = std::filesystem::path(config.database).parent_path(); !dir.empty())
       std::filesystem::create_directories(dir);
@@ -54,14 +57,15 @@ int main(int argc, char** argv) {
     store::Uploads uploads(config.uploadsDir);
 
     const auto address = asio::ip::make_address(config.host);
-    api::ServiceContext ctx(config, db, outbox, uploads, hub);
+    api::ServiceContext ctx(config, db, outbox, uploads, hub, workers);
     hub.setChannelRights(
         [&ctx](std::int64_t userId, const std::string& channel) { return api::mayJoinChannel(ctx, userId, channel); });
     api::ApiService api(ctx);
     auto httpListener = std::make_shared<http::Listener>(
         ioc, asio::ip::tcp::endpoint(address, config.httpPort), [&](asio::ip::tcp::socket socket) {
           std::make_shared<http::HttpSession>(
-              std::move(socket), [&api](const http::Message& m) { return api.handle(m); }, nullptr,
+              std::move(socket),
+              [&api](const http::Message& m, const std::string& peer) { return api.handle(m, peer); }, nullptr,
               config.maxBodyBytes)
               ->start();
         });

@@ -5,17 +5,13 @@
 // Usage: node bench/service/service-bench.mjs [--connections 10000] [--events 20]
 //          [--concurrency 16] [--requests 20000] [--rate 200] [--seconds 10]
 // Binary: ZIBO_SERVICE_BIN, else build/service/zibo-service (after scripts/build).
-import { spawn } from "node:child_process";
-import { createInterface } from "node:readline";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { readFileSync } from "node:fs";
 import http from "node:http";
 import { parseArgs } from "node:util";
 import WebSocket from "ws";
 import PusherServer from "pusher";
+import { binary, demoPassword, startService } from "./running-service.mjs";
 
-const root = resolve(import.meta.dirname, "../..");
 const { values: options } = parseArgs({
   options: {
     connections: { type: "string", default: "10000" },
@@ -26,9 +22,8 @@ const { values: options } = parseArgs({
     seconds: { type: "string", default: "10" },
   },
 });
-const binary = process.env.ZIBO_SERVICE_BIN ?? join(root, "build/service/zibo-service");
 const app = { id: "zibo-local", key: "zibo-local-key", secret: "zibo-local-secret" };
-const password = "bench-pass-123";
+const password = demoPassword;
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 const fmt = (ms) => `${ms.toFixed(2)} ms`;
@@ -39,21 +34,6 @@ const cpuMs = (pid) => {
   return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100;
 };
 const rssKiB = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))[1]);
-
-async function startService() {
-  const dir = mkdtempSync(join(tmpdir(), "zibo-service-bench-"));
-  const child = spawn(binary, ["--database", join(dir, "bench.sqlite"), "--http-port", "0", "--realtime-port", "0",
-    "--seed-demo", "--demo-password", password], { stdio: ["ignore", "pipe", "inherit"] });
-  const lines = createInterface({ input: child.stdout });
-  const ready = await new Promise((res, rej) => {
-    child.once("exit", (code) => rej(new Error(`zibo-service exited with ${code}`)));
-    lines.on("line", (line) => {
-      const m = /^zibo-service ready: api (\S+) realtime ws:\/\/([\d.]+):(\d+)\//.exec(line);
-      if (m) res({ api: m[1], host: m[2], port: Number(m[3]) });
-    });
-  });
-  return { ...ready, pid: child.pid, stop: () => { child.kill("SIGTERM"); rmSync(dir, { recursive: true, force: true }); } };
-}
 
 async function realtimeFanOut(service, count, events) {
   const channel = "bench-fanout";

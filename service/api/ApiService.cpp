@@ -39,10 +39,16 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerUpdateEndpoints(router_, ctx_);
 }
 
-http::Response ApiService::handle(const http::Message& message) {
+boost::asio::awaitable<http::Response> ApiService::handle(const http::Message& message, const std::string& peerAddress) {
   const auto started = std::chrono::steady_clock::now();
-  http::Response response = message.method() == beast_http::verb::options ? http::preflightResponse(message)
-                                                                           : route(message);
+  // A co_await result only ever initialises a variable: GCC 12 mishandles it inside a
+  // conditional expression or an assignment.
+  const bool preflight = message.method() == beast_http::verb::options;
+  http::Response response = preflight ? http::preflightResponse(message) : http::Response{};
+  if (!preflight) {
+    auto routed = co_await route(message, peerAddress);
+    response = std::move(routed);
+  }
   http::addCorsHeaders(response, std::string(message[beast_http::field::origin]));
   if (ctx_.config.verbose) {
     auto target = std::string(message.target());
@@ -50,10 +56,22 @@ http::Response ApiService::handle(const http::Message& message) {
     std::cerr << "[http] " << message.method_string() << ' ' << target.substr(0, target.find('?')) << ' '
               << response.result_int() << ' ' << elapsed.count() << " ms\n";
   }
-  return response;
+  co_return response;
 }
 
-http::Response ApiService::route(const http::Message& message) {
+boost::asio::awaitable<http::ApiRequest> ApiService::readRequest(const http::Message& message, std::string path,
+                                                                 http::QueryMap query) {
+  // Reading a large body (JSON or multipart) takes long enough to hold up everyone on this
+  // thread, so it is done by a worker.
+  if (message.body().size() < kInlineBodyBytes) co_return http::readApiRequest(message, std::move(path), std::move(query));
+  auto reading = [&message, path = std::move(path), query = std::move(query)]() mutable {
+    return http::readApiRequest(message, std::move(path), std::move(query));
+  };
+  auto request = co_await ctx_.workers.run(reading);
+  co_return request;
+}
+
+boost::asio::awaitable<http::Response> ApiService::route(const http::Message& message, const std::string& peerAddress) {
   const unsigned version = message.version();
   const bool keepAlive = message.keep_alive();
   try {
@@ -63,35 +81,40 @@ http::Response ApiService::route(const http::Message& message) {
     if (path == "/api" || path.rfind("/api/", 0) == 0) {
       path = path.size() > 4 ? path.substr(4) : "/";
       while (path.size() > 1 && path.back() == '/') path.pop_back();
-      auto request = http::readApiRequest(message, path, http::parseQuery(target->query));
-      auto reply = router_.dispatch(request);
+      auto query = http::parseQuery(target->query);
+      auto request = co_await readRequest(message, std::move(path), std::move(query));
+      request.peerAddress = peerAddress;
+      auto reply = co_await router_.dispatch(request);
       if (reply.status == 204) {
         http::Response empty{beast_http::status::no_content, version};
         empty.keep_alive(keepAlive);
-        return empty;
+        co_return empty;
       }
-      if (!reply.rawBody.empty()) return http::rawJsonResponse(reply.status, std::move(reply.rawBody), version, keepAlive);
-      return http::jsonResponse(reply.status, reply.body, version, keepAlive);
+      if (!reply.rawBody.empty())
+        co_return http::rawJsonResponse(reply.status, std::move(reply.rawBody), version, keepAlive);
+      co_return http::jsonResponse(reply.status, reply.body, version, keepAlive);
     }
     if (path.rfind("/storage/", 0) == 0 &&
         (message.method() == beast_http::verb::get || message.method() == beast_http::verb::head))
-      return serveFile(message, path.substr(9));
+      co_return serveFile(message, path.substr(9));
     throw http::ApiError(404, "Rota não encontrada.");
   } catch (const http::ApiError& e) {
-    return http::jsonResponse(e.status(), e.body(), version, keepAlive);
+    auto response = http::jsonResponse(e.status(), e.body(), version, keepAlive);
+    if (e.retryAfterSeconds()) response.set(beast_http::field::retry_after, std::to_string(*e.retryAfterSeconds()));
+    co_return response;
   } catch (const store::FileWriteError& e) {
     std::cerr << "[http] " << message.method_string() << ' ' << message.target().substr(0, 64)
               << " failed: " << e.what() << '\n';
     if (e.diskFull())
-      return http::jsonResponse(507, {{"message", "Espaço em disco insuficiente: nada foi gravado."}}, version,
-                                keepAlive);
-    return http::jsonResponse(500, {{"message", "Não foi possível gravar os dados."}}, version, keepAlive);
+      co_return http::jsonResponse(507, {{"message", "Espaço em disco insuficiente: nada foi gravado."}}, version,
+                                   keepAlive);
+    co_return http::jsonResponse(500, {{"message", "Não foi possível gravar os dados."}}, version, keepAlive);
   } catch (const nlohmann::json::exception&) {
-    return http::jsonResponse(422, {{"message", "Dados inválidos."}}, version, keepAlive);
+    co_return http::jsonResponse(422, {{"message", "Dados inválidos."}}, version, keepAlive);
   } catch (const std::exception& e) {
     std::cerr << "[http] " << message.method_string() << ' ' << message.target().substr(0, 64)
               << " failed: " << e.what() << '\n';
-    return http::jsonResponse(500, {{"message", "Erro interno do servidor."}}, version, keepAlive);
+    co_return http::jsonResponse(500, {{"message", "Erro interno do servidor."}}, version, keepAlive);
   }
 }
 

@@ -4,16 +4,23 @@
 #include "api/ServiceContext.h"
 #include "http/Router.h"
 
+#include "runtime/Awaitable.h"
+
 namespace zibo::api {
 
 class ApiService {
  public:
   explicit ApiService(ServiceContext& ctx);
 
-  http::Response handle(const http::Message& message);
+  boost::asio::awaitable<http::Response> handle(const http::Message& message, const std::string& peerAddress);
 
  private:
-  http::Response route(const http::Message& message);
+  // Bodies from this size up are read on a worker thread.
+  static constexpr std::size_t kInlineBodyBytes = 64 * 1024;
+
+  boost::asio::awaitable<http::Response> route(const http::Message& message, const std::string& peerAddress);
+  boost::asio::awaitable<http::ApiRequest> readRequest(const http::Message& message, std::string path,
+                                                       http::QueryMap query);
   http::Response serveFile(const http::Message& message, const std::string& path);
 
   ServiceContext& ctx_;

@@ -1,7 +1,10 @@
 #pragma once
-// What the endpoints share: settings, repositories, the outbox and the realtime side.
+// What the endpoints share: settings, repositories, the outbox, the realtime side and
+// the worker threads.
 #include "ServiceConfig.h"
 #include "realtime/Broadcaster.h"
+#include "runtime/WorkerPool.h"
+#include "security/SignInThrottle.h"
 #include "store/ChatRepository.h"
 #include "store/ChatStyleRepository.h"
 #include "store/CodeRepository.h"
@@ -20,11 +23,12 @@ namespace zibo::api {
 
 struct ServiceContext {
   ServiceContext(const ServiceConfig& cfg, store::Database& database, store::Outbox& mailOutbox,
-                 store::Uploads& uploadedFiles, realtime::Broadcaster& realtimeBroadcaster)
+                 store::Uploads& uploadedFiles, realtime::Broadcaster& realtimeBroadcaster,
+                 runtime::WorkerPool& workerPool)
       : config(cfg), db(database), users(database), tokens(database, cfg.tokenLifetimeSeconds), codes(database),
         enterprises(database), invitations(database), connections(database), environments(database),
         onboardings(database), chats(database), chatStyles(database), outbox(mailOutbox), uploads(uploadedFiles),
-        broadcaster(realtimeBroadcaster) {}
+        broadcaster(realtimeBroadcaster), workers(workerPool) {}
 
   const ServiceConfig& config;
   store::Database& db;
@@ -41,6 +45,9 @@ struct ServiceContext {
   store::Outbox& outbox;
   store::Uploads& uploads;
   realtime::Broadcaster& broadcaster;
+  // CPU-heavy work (password hashing, large parses) goes here, never on the I/O thread.
+  runtime::WorkerPool& workers;
+  security::SignInThrottle signIns;
 };
 
 }  // namespace zibo::api

@@ -3,6 +3,7 @@
 // and, for invalid input, `errors` keyed by field.
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,8 @@ class ApiError : public std::runtime_error {
         extra_(std::move(extra)) {}
 
   unsigned status() const { return status_; }
+  // Sent as Retry-After (seconds) with a 429.
+  std::optional<long long> retryAfterSeconds() const { return retryAfter_; }
   // The response body: `message` plus any extra members (`errors`, `error`, `data`).
   nlohmann::json body() const {
     nlohmann::json out = extra_.is_object() ? extra_ : nlohmann::json::object();
@@ -23,6 +26,11 @@ class ApiError : public std::runtime_error {
   }
 
   static ApiError badRequest(std::string message) { return {400, std::move(message)}; }
+  static ApiError tooManyAttempts(std::string message, long long retryAfterSeconds) {
+    ApiError error(429, std::move(message), {{"retry_after", retryAfterSeconds}});
+    error.retryAfter_ = retryAfterSeconds;
+    return error;
+  }
   static ApiError unauthenticated() { return {401, "Não autenticado."}; }
   static ApiError forbidden(std::string message = "Acesso negado.") { return {403, std::move(message)}; }
   static ApiError notFound(std::string message = "Registro não encontrado.") {
@@ -37,6 +45,7 @@ class ApiError : public std::runtime_error {
   unsigned status_;
   std::string message_;
   nlohmann::json extra_;
+  std::optional<long long> retryAfter_;
 };
 
 }  // namespace zibo::http

@@ -2,6 +2,8 @@
 
 #include "http/Cors.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
 #include <array>
@@ -29,7 +31,12 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnU
     : stream_(std::move(socket)), handle_(std::move(handle)), onUpgrade_(std::move(onUpgrade)),
       bodyLimit_(bodyLimit) {}
 
-void HttpSession::start() { readNext(); }
+void HttpSession::start() {
+  beast::error_code ec;
+  const auto peer = stream_.socket().remote_endpoint(ec);
+  if (!ec) peerAddress_ = peer.address().to_string();
+  readNext();
+}
 
 void HttpSession::readNext() {
   parser_ = std::make_unique<beast_http::request_parser<beast_http::string_body>>();
@@ -67,18 +74,20 @@ void HttpSession::onRead(beast::error_code ec) {
     onUpgrade_(std::move(stream_), std::move(message));
     return;
   }
-  send(answer(message));
+  boost::asio::co_spawn(stream_.get_executor(), answer(shared_from_this(), std::move(message)), boost::asio::detached);
 }
 
-Response HttpSession::answer(const Message& message) {
+boost::asio::awaitable<void> HttpSession::answer(std::shared_ptr<HttpSession> self, Message message) {
   // The handler turns its own failures into JSON answers; this is the last net, so that
   // nothing one caller sends can end the process.
   try {
-    return handle_(message);
+    auto response = co_await self->handle_(message, self->peerAddress_);
+    self->send(std::move(response));
+    co_return;
   } catch (const std::exception& e) {
     std::cerr << "[http] " << message.method_string() << " request failed: " << e.what() << '\n';
-    return jsonResponse(500, {{"message", "Erro interno do servidor."}}, message.version(), false);
   }
+  self->send(jsonResponse(500, {{"message", "Erro interno do servidor."}}, message.version(), false));
 }
 
 void HttpSession::send(Response response) {

@@ -1,8 +1,12 @@
 #pragma once
 // One HTTP/1.1 connection: reads requests with a body limit, answers them through a
 // handler and keeps the connection alive; a WebSocket upgrade is handed to `onUpgrade`.
+// The handler is a coroutine on the connection's executor, so it may wait for work done
+// elsewhere (see runtime::WorkerPool) while the connection's thread serves others; the
+// next request is read only once the answer is written.
 #include "http/Request.h"
 
+#include "runtime/Awaitable.h"
 #include <boost/beast/core.hpp>
 
 #include <functional>
@@ -14,7 +18,8 @@ namespace beast = boost::beast;
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  using Handle = std::function<Response(const Message&)>;
+  // Answers one request from the peer at `peerAddress`.
+  using Handle = std::function<boost::asio::awaitable<Response>(const Message&, const std::string& peerAddress)>;
   using OnUpgrade = std::function<void(beast::tcp_stream, Message)>;
 
   HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnUpgrade onUpgrade,
@@ -24,7 +29,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  private:
   void readNext();
   void onRead(beast::error_code ec);
-  Response answer(const Message& message);
+  static boost::asio::awaitable<void> answer(std::shared_ptr<HttpSession> self, Message message);
   void send(Response response);
   void closeGracefully();
 
@@ -34,6 +39,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   Handle handle_;
   OnUpgrade onUpgrade_;
   std::uint64_t bodyLimit_;
+  std::string peerAddress_;
 };
 
 // A JSON answer with the usual headers.

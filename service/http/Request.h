@@ -28,6 +28,7 @@ struct ApiRequest {
   nlohmann::json body = nlohmann::json::object();
   std::vector<FormFile> files;
   const Message* message = nullptr;
+  std::string peerAddress;  // the caller's IP address, as the connection sees it
 
   std::string header(beast_http::field name) const;
   std::string header(std::string_view name) const;

@@ -17,10 +17,21 @@ std::vector<std::string> splitPath(std::string_view path) {
 }
 
 void Router::add(beast_http::verb method, std::string_view pattern, Handler handler) {
+  addAsync(method, pattern, [handler = std::move(handler)](ApiRequest& request) -> boost::asio::awaitable<Reply> {
+    co_return handler(request);
+  });
+}
+
+void Router::addAsync(beast_http::verb method, std::string_view pattern, AsyncHandler handler) {
   routes_.push_back({method, splitPath(pattern), std::move(handler)});
 }
 
-Reply Router::dispatch(ApiRequest& request) const {
+boost::asio::awaitable<Reply> Router::dispatch(ApiRequest& request) const {
+  auto reply = co_await match(request).handler(request);
+  co_return reply;
+}
+
+const Router::Route& Router::match(ApiRequest& request) const {
   const auto segments = splitPath(request.path);
   bool pathKnown = false;
   for (const auto& route : routes_) {
@@ -39,7 +50,7 @@ Reply Router::dispatch(ApiRequest& request) const {
     pathKnown = true;
     if (route.method != request.method) continue;
     request.params = std::move(params);
-    return route.handler(request);
+    return route;
   }
   if (pathKnown) throw ApiError(405, "Método não permitido.");
   throw ApiError(404, "Rota não encontrada.");

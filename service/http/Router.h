@@ -2,6 +2,8 @@
 // Maps a method and a path pattern ("/enterprise/{uuid}/uuid") to an endpoint.
 #include "http/Request.h"
 
+#include "runtime/Awaitable.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,21 +22,28 @@ struct Reply {
 };
 
 using Handler = std::function<Reply(ApiRequest&)>;
+// An endpoint that waits for work done elsewhere (runtime::WorkerPool) before it answers.
+using AsyncHandler = std::function<boost::asio::awaitable<Reply>(ApiRequest&)>;
 
 class Router {
  public:
+  // Routes are added before the first request and never after.
   void add(beast_http::verb method, std::string_view pattern, Handler handler);
+  void addAsync(beast_http::verb method, std::string_view pattern, AsyncHandler handler);
 
   // Fills the request's parameters and runs the endpoint; an unknown path is a 404,
   // a known path with another method a 405.
-  Reply dispatch(ApiRequest& request) const;
+  boost::asio::awaitable<Reply> dispatch(ApiRequest& request) const;
 
  private:
   struct Route {
     beast_http::verb method;
     std::vector<std::string> segments;
-    Handler handler;
+    AsyncHandler handler;
   };
+  // The route for the request, with its parameters filled in.
+  const Route& match(ApiRequest& request) const;
+
   std::vector<Route> routes_;
 };
 

@@ -40,6 +40,22 @@ describe("sign-in", () => {
     expect(answer.body.message).toBe("E-mail ou senha incorretos.");
   });
 
+  it("makes an account wait after five wrong passwords, even for the right one, without holding up others", async () => {
+    const email = freshEmail();
+    await signUp(email);
+    for (let i = 0; i < 5; i++) {
+      expect((await api.call("POST", "/auth", { body: { email, password: `errada-${i}` } })).status).toBe(401);
+    }
+    const held = await api.call<ErrorBody & { retry_after: number }>("POST", "/auth", { body: { email, password: "senha1234" } });
+    expect(held.status).toBe(429);
+    expect(held.headers.get("Retry-After")).toBe("1");
+    expect(held.body.retry_after).toBe(1);
+    expect((await api.signIn(demo.manager, demoPassword)).user.email).toBe(demo.manager);
+
+    await new Promise((resolve) => setTimeout(resolve, 1100));
+    expect((await api.signIn(email, "senha1234")).user.email).toBe(email);
+  });
+
   it("signs out: the token ends at once, and signing out again changes nothing", async () => {
     const { token, user } = await api.signIn(demo.member, demoPassword);
     const other = await api.signIn(demo.member, demoPassword);

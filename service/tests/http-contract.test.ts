@@ -12,8 +12,19 @@ beforeAll(async () => {
 });
 afterAll(async () => service?.stop());
 
+// Exactly the body limit: large enough to be read on a worker thread.
+const largest = 65_536;
+const paddedJson = (() => {
+  const head = `{"email":"${demo.owner}","pad":"`;
+  return `${head}${"x".repeat(largest - head.length - 2)}"}`;
+})();
+const nested = (length: number) => "[".repeat(length / 2) + "]".repeat(length / 2);
+
 describe("bad input gets a JSON error and the server keeps serving", () => {
   it.each([
+    ["JSON nested past 64 levels", { rawBody: nested(130), headers: { "Content-Type": "application/json" } }, 422],
+    ["a body at the limit, nested all the way", { rawBody: nested(largest), headers: { "Content-Type": "application/json" } }, 422],
+    ["a body at the limit without a password", { rawBody: paddedJson, headers: { "Content-Type": "application/json" } }, 422],
     ["malformed JSON", { rawBody: "{\"email\":", headers: { "Content-Type": "application/json" } }, 400],
     ["a JSON array body", { rawBody: "[1,2]", headers: { "Content-Type": "application/json" } }, 400],
     ["a wrongly typed field", { body: { email: 42, password: "x" } }, 422],

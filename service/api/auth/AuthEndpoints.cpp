@@ -36,16 +36,31 @@ std::string requestLanguage(const ApiRequest& request) {
   return lang.value_or("pt-BR");
 }
 
-Reply signIn(ServiceContext& ctx, ApiRequest& request) {
+boost::asio::awaitable<Reply> signIn(ServiceContext& ctx, ApiRequest& request) {
+  using Clock = security::SignInThrottle::Clock;
   auto email = http::requireString(request.body, "email", 254);
   auto password = http::requireString(request.body, "password", kMaxPasswordLength);
+  if (const auto wait = ctx.signIns.waitFor(email, request.peerAddress, Clock::now()); wait.count() > 0)
+    throw ApiError::tooManyAttempts(
+        "Muitas tentativas de login. Tente novamente em " + std::to_string(wait.count()) + " segundos.", wait.count());
+
   auto user = ctx.users.findByEmail(email);
-  if (!user) {
-    security::burnPasswordCheck(password);
+  // An unknown e-mail costs a check all the same, so that it answers in the same time.
+  std::string hash = user ? user->passwordHash : std::string();
+  auto checking = [password, hash] {
+    if (hash.empty()) {
+      security::burnPasswordCheck(password);
+      return false;
+    }
+    return security::verifyPassword(password, hash);
+  };
+  const bool matches = co_await ctx.workers.run(checking);
+  if (!user || !matches) {
+    ctx.signIns.failed(email, request.peerAddress, Clock::now());
     throw ApiError(401, "E-mail ou senha incorretos.");
   }
-  if (!security::verifyPassword(password, user->passwordHash)) throw ApiError(401, "E-mail ou senha incorretos.");
-  return {200, signedInAnswer(ctx, *user)};
+  ctx.signIns.succeeded(email);
+  co_return Reply{200, signedInAnswer(ctx, *user)};
 }
 
 // Sign-out ends the calling token at once. Calling it again, or with a token that has
@@ -73,15 +88,17 @@ Reply requestPasswordReset(ServiceContext& ctx, ApiRequest& request) {
   return {200, {{"message", "Se este e-mail estiver cadastrado, você receberá um link de recuperação."}}};
 }
 
-Reply resetPassword(ServiceContext& ctx, ApiRequest& request) {
+boost::asio::awaitable<Reply> resetPassword(ServiceContext& ctx, ApiRequest& request) {
   auto token = http::requireString(request.body, "token_reset_password", 256);
   auto password = http::requireString(request.body, "password", kMaxPasswordLength);
   if (auto problem = resetPasswordProblem(password)) throw ApiError::invalidField("password", *problem);
   auto userId = ctx.codes.consume(store::CodePurpose::PasswordReset, token);
   if (!userId) throw ApiError(422, "Link de redefinição inválido ou expirado.");
-  ctx.users.setPasswordHash(*userId, security::hashPassword(password));
+  auto hashing = [password] { return security::hashPassword(password); };
+  const auto hash = co_await ctx.workers.run(hashing);
+  ctx.users.setPasswordHash(*userId, hash);
   ctx.tokens.revokeAllOf(*userId);  // whoever knew the old password is signed out
-  return {200, {{"message", "Senha redefinida com sucesso."}}};
+  co_return Reply{200, {{"message", "Senha redefinida com sucesso."}}};
 }
 
 Reply permission(ServiceContext& ctx, ApiRequest& request) {
@@ -99,11 +116,11 @@ Reply permission(ServiceContext& ctx, ApiRequest& request) {
 }  // namespace
 
 void registerAuthEndpoints(http::Router& router, ServiceContext& ctx) {
-  router.add(verb::post, "/auth", [&ctx](ApiRequest& r) { return signIn(ctx, r); });
+  router.addAsync(verb::post, "/auth", [&ctx](ApiRequest& r) { return signIn(ctx, r); });
   router.add(verb::post, "/auth/logout", [&ctx](ApiRequest& r) { return signOut(ctx, r); });
   router.add(verb::post, "/auth/exchange-code", [&ctx](ApiRequest& r) { return exchangeCode(ctx, r); });
   router.add(verb::post, "/auth/reset-password", [&ctx](ApiRequest& r) { return requestPasswordReset(ctx, r); });
-  router.add(verb::post, "/auth/change-password", [&ctx](ApiRequest& r) { return resetPassword(ctx, r); });
+  router.addAsync(verb::post, "/auth/change-password", [&ctx](ApiRequest& r) { return resetPassword(ctx, r); });
   router.add(verb::get, "/auth/permission", [&ctx](ApiRequest& r) { return permission(ctx, r); });
 }
 

@@ -52,7 +52,7 @@ Reply userAnswer(ServiceContext& ctx, std::int64_t userId, const std::string& me
   return {200, {{"message", message}, {"user", userRecord(ctx, *ctx.users.findById(userId))}}};
 }
 
-Reply signUp(ServiceContext& ctx, ApiRequest& request) {
+boost::asio::awaitable<Reply> signUp(ServiceContext& ctx, ApiRequest& request) {
   nlohmann::json errors = nlohmann::json::object();
   auto fieldError = [&](const std::string& field, const std::string& message) {
     if (!errors.contains(field)) errors[field] = nlohmann::json::array({message});
@@ -71,19 +71,26 @@ Reply signUp(ServiceContext& ctx, ApiRequest& request) {
   if (!email.empty() && !http::looksLikeEmail(email)) fieldError("email", "Informe um e-mail válido.");
   if (!password.empty())
     if (auto problem = signUpPasswordProblem(password)) fieldError("password", *problem);
-  if (errors.empty() && ctx.users.findByEmail(email)) fieldError("email", "Este e-mail já está em uso.");
-
-  if (!errors.empty()) {
+  auto refuseIfAny = [&] {
+    if (errors.empty()) return;
     nlohmann::json fields = nlohmann::json::array();
     for (auto& [field, messages] : errors.items()) fields.push_back({{"field", field}, {"error", messages[0]}});
     throw ApiError(422, errors.begin().value()[0].get<std::string>(),
                    {{"errors", errors}, {"error", {{"fields", fields}}}});
-  }
+  };
+  auto refuseTakenEmail = [&] {
+    if (errors.empty() && ctx.users.findByEmail(email)) fieldError("email", "Este e-mail já está em uso.");
+    refuseIfAny();
+  };
+  refuseTakenEmail();
 
   store::NewUser fresh;
   fresh.name = name;
   fresh.email = email;
-  fresh.passwordHash = security::hashPassword(password);
+  auto hashing = [password] { return security::hashPassword(password); };
+  auto passwordHash = co_await ctx.workers.run(hashing);
+  fresh.passwordHash = std::move(passwordHash);
+  refuseTakenEmail();  // someone may have signed up with it while the hash was made
   fresh.color = kUserColors[security::randomBelow(kUserColors.size())];
   fresh.language = normalizedLanguage(requestLanguage(request));
   // The account exists only if its verification e-mail went out too.
@@ -93,8 +100,8 @@ Reply signUp(ServiceContext& ctx, ApiRequest& request) {
   user = *ctx.users.findById(user.id);
   if (!user.emailVerifiedAt) sendVerificationMail(ctx, user, requestLanguage(request));
   transaction.commit();
-  return {201, {{"message", "Conta criada. Enviamos um código de verificação para o seu e-mail."},
-                {"user", userRecord(ctx, user)}}};
+  co_return Reply{201, {{"message", "Conta criada. Enviamos um código de verificação para o seu e-mail."},
+                        {"user", userRecord(ctx, user)}}};
 }
 
 Reply readUser(ServiceContext& ctx, ApiRequest& request) {
@@ -119,17 +126,20 @@ Reply updateProfile(ServiceContext& ctx, ApiRequest& request) {
   return userAnswer(ctx, caller.user.id, "Perfil atualizado com sucesso.");
 }
 
-Reply changePassword(ServiceContext& ctx, ApiRequest& request) {
+boost::asio::awaitable<Reply> changePassword(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto current = http::requireString(request.body, "passwordCurrent", kMaxPasswordLength);
   auto fresh = http::requireString(request.body, "passwordNew", kMaxPasswordLength);
   auto logoutOthers = http::optionalFlag(request.body, "logout_others", false);
-  if (!security::verifyPassword(current, caller.user.passwordHash))
-    throw ApiError::invalidField("passwordCurrent", "A senha atual está incorreta.");
+  auto checking = [current, hash = caller.user.passwordHash] { return security::verifyPassword(current, hash); };
+  const bool currentMatches = co_await ctx.workers.run(checking);
+  if (!currentMatches) throw ApiError::invalidField("passwordCurrent", "A senha atual está incorreta.");
   if (auto problem = profilePasswordProblem(fresh)) throw ApiError::invalidField("passwordNew", *problem);
-  ctx.users.setPasswordHash(caller.user.id, security::hashPassword(fresh));
+  auto hashing = [fresh] { return security::hashPassword(fresh); };
+  const auto hash = co_await ctx.workers.run(hashing);
+  ctx.users.setPasswordHash(caller.user.id, hash);
   if (logoutOthers) ctx.tokens.revokeAllOfExcept(caller.user.id, caller.token);
-  return {200, {{"message", "Senha alterada com sucesso."}}};
+  co_return Reply{200, {{"message", "Senha alterada com sucesso."}}};
 }
 
 Reply changeEmail(ServiceContext& ctx, ApiRequest& request) {
@@ -266,12 +276,10 @@ Reply referrals(ServiceContext& ctx, ApiRequest& request) {
 }  // namespace
 
 void registerUserEndpoints(http::Router& router, ServiceContext& ctx) {
-  auto bind = [&ctx](Reply (*endpoint)(ServiceContext&, ApiRequest&)) {
-    return [&ctx, endpoint](ApiRequest& r) { return endpoint(ctx, r); };
-  };
-  router.add(verb::post, "/user", bind(signUp));
+  auto bind = [&ctx](auto endpoint) { return [&ctx, endpoint](ApiRequest& r) { return endpoint(ctx, r); }; };
+  router.addAsync(verb::post, "/user", bind(signUp));
   // Fixed paths first: "/user/{id}" would otherwise take them.
-  router.add(verb::put, "/user/change-password", bind(changePassword));
+  router.addAsync(verb::put, "/user/change-password", bind(changePassword));
   router.add(verb::put, "/user/email", bind(changeEmail));
   router.add(verb::get, "/user/{id}", bind(readUser));
   router.add(verb::put, "/user/{id}", bind(updateProfile));

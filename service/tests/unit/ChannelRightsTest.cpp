@@ -16,7 +16,7 @@ class ChannelRightsTest : public ::testing::Test {
   ChannelRightsTest() {
     outbox.emplace(dir / "outbox");
     uploads.emplace(dir / "uploads");
-    ctx.emplace(config, db, *outbox, *uploads, hub);
+    ctx.emplace(config, db, *outbox, *uploads, hub, workers);
     owner = user("dona@zibo.test");
     member = user("membro@zibo.test");
     enterprise = ctx->enterprises.create({"Empresa", "", "roxo", owner}).id;
@@ -45,6 +45,7 @@ class ChannelRightsTest : public ::testing::Test {
   std::optional<store::Outbox> outbox;
   std::optional<store::Uploads> uploads;
   realtime::Hub hub;
+  runtime::WorkerPool workers{1};
   std::optional<api::ServiceContext> ctx;
   std::int64_t owner = 0, member = 0, enterprise = 0;
 };

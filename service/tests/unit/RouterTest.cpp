@@ -1,11 +1,22 @@
 #include "http/ApiError.h"
 #include "http/Router.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
 using namespace zibo::http;
 
 namespace {
+// Runs the router's dispatch to its end.
+Reply dispatch(const Router& router, ApiRequest& request) {
+  boost::asio::io_context ioc;
+  auto done = boost::asio::co_spawn(ioc, router.dispatch(request), boost::asio::use_future);
+  ioc.run();
+  return done.get();
+}
+
 ApiRequest requestFor(beast_http::verb method, std::string path) {
   ApiRequest r;
   r.method = method;
@@ -15,7 +26,7 @@ ApiRequest requestFor(beast_http::verb method, std::string path) {
 
 unsigned statusOf(const Router& router, ApiRequest request) {
   try {
-    return router.dispatch(request).status;
+    return dispatch(router, request).status;
   } catch (const ApiError& e) {
     return e.status();
   }
@@ -31,9 +42,9 @@ TEST(Router, MatchesFixedPathsBeforeParametersAndFillsParameters) {
 
   EXPECT_EQ(statusOf(router, requestFor(beast_http::verb::put, "/user/change-password")), 201u);
   auto r = requestFor(beast_http::verb::put, "/user/42");
-  EXPECT_EQ(router.dispatch(r).body["id"], "42");
+  EXPECT_EQ(dispatch(router, r).body["id"], "42");
   auto e = requestFor(beast_http::verb::get, "/enterprise/abc/uuid");
-  EXPECT_EQ(router.dispatch(e).body["uuid"], "abc");
+  EXPECT_EQ(dispatch(router, e).body["uuid"], "abc");
 }
 
 TEST(Router, TellsUnknownPathsFromWrongMethods) {

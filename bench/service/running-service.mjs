@@ -1,0 +1,27 @@
+// Starts zibo-service for a benchmark: free loopback ports, a temporary database, the demo seed.
+import { spawn } from "node:child_process";
+import { createInterface } from "node:readline";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+const root = resolve(import.meta.dirname, "../..");
+/** The binary measured: ZIBO_SERVICE_BIN, else the preset build's output. */
+export const binary = process.env.ZIBO_SERVICE_BIN ?? join(root, "build/service/zibo-service");
+export const demoPassword = "bench-pass-123";
+
+/** Resolves once the service is ready; `stderr` is "inherit" or "ignore". */
+export async function startService({ stderr = "inherit" } = {}) {
+  const dir = mkdtempSync(join(tmpdir(), "zibo-service-bench-"));
+  const child = spawn(binary, ["--database", join(dir, "bench.sqlite"), "--http-port", "0", "--realtime-port", "0",
+    "--seed-demo", "--demo-password", demoPassword], { stdio: ["ignore", "pipe", stderr] });
+  const lines = createInterface({ input: child.stdout });
+  const ready = await new Promise((res, rej) => {
+    child.once("exit", (code) => rej(new Error(`zibo-service exited with ${code}`)));
+    lines.on("line", (line) => {
+      const m = /^zibo-service ready: api (\S+) realtime ws:\/\/([\d.]+):(\d+)\//.exec(line);
+      if (m) res({ api: m[1], host: m[2], port: Number(m[3]) });
+    });
+  });
+  return { ...ready, pid: child.pid, stop: () => { child.kill("SIGTERM"); rmSync(dir, { recursive: true, force: true }); } };
+}
