@@ -1,6 +1,11 @@
 #pragma once
 // Accepts TCP connections on one endpoint and hands each socket to a session factory.
+// When the process runs out of descriptors (or memory for sockets), accepting pauses
+// and backs off instead of failing again at once in a busy loop.
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
 
 #include <functional>
 #include <memory>
@@ -23,10 +28,13 @@ class Listener : public std::enable_shared_from_this<Listener> {
 
  private:
   void acceptNext();
+  void backOff(const boost::system::error_code& ec);
 
   asio::io_context& ioc_;
   tcp::acceptor acceptor_;
   OnAccept onAccept_;
+  asio::steady_timer retry_;
+  std::chrono::milliseconds delay_{0};  // zero while accepting goes well
 };
 
 }  // namespace zibo::http

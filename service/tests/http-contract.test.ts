@@ -155,3 +155,21 @@ describe("token lifetime", () => {
     }
   });
 });
+
+describe("running out of file descriptors", () => {
+  it("pauses accepting, says so once, and serves again once descriptors are free", async () => {
+    const limited = await startService([], { wrapper: () => ["sh", "-c", 'ulimit -n 64; exec "$@"', "sh"] });
+    const port = Number(new URL(limited.apiUrl).port);
+    const sockets = Array.from({ length: 120 }, () => connect(port, "127.0.0.1").on("error", () => undefined));
+    try {
+      while (!limited.log().includes("cannot accept")) await new Promise((resolve) => setTimeout(resolve, 50));
+      await new Promise((resolve) => setTimeout(resolve, 1000));  // several retries
+      expect(limited.log().match(/cannot accept/g)).toHaveLength(1);
+    } finally {
+      for (const socket of sockets) socket.destroy();
+    }
+    expect((await new Api(limited.apiUrl).call("GET", "/user-language")).status).toBe(401);
+    expect(limited.log()).toContain("accepting connections again");
+    await limited.stop();
+  });
+});

@@ -29,6 +29,8 @@ export interface RunningService {
   realtimePort: number;
   outboxDir: string;
   demoEnterpriseUuid: string;
+  /** What the service has logged so far. */
+  log(): string;
   stop(): Promise<void>;
 }
 
@@ -69,6 +71,7 @@ export async function startService(extraArgs: string[] = [], options: StartOptio
     pid: child.pid!,
     dataDir,
     outboxDir,
+    log: () => stderr,
     async stop() {
       await stopProcess(child);
       rmSync(dataDir, { recursive: true, force: true });
@@ -79,7 +82,7 @@ export async function startService(extraArgs: string[] = [], options: StartOptio
 async function readUntilReady(
   child: ChildProcess,
   stderr: () => string,
-): Promise<Omit<RunningService, "pid" | "dataDir" | "outboxDir" | "stop">> {
+): Promise<Omit<RunningService, "pid" | "dataDir" | "outboxDir" | "log" | "stop">> {
   const lines = createInterface({ input: child.stdout! });
   let enterpriseUuid = "";
   return await new Promise((resolvePromise, reject) => {
