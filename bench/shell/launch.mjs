@@ -1,16 +1,19 @@
-// Launch to first paint of the entry page, and memory (PSS summed over each program's process
-// tree), for the Zibo shell side by side with a bare WebKitGTK window (the floor of this stack)
-// and Chromium in app mode, the latter two loading the same client build from a local server.
-// Usage: node bench/shell/launch.mjs [runs]   (after scripts/build)
+// Launch to the sign-in page painted, and memory 3 s later, for the Zibo shell side by side with
+// a bare WebKitGTK window (the floor of this stack: the shell's own web view setup and bundle,
+// nothing around them) and Chromium in app mode loading the same client build from a local
+// server. Runs are interleaved with the order rotated; ratios are taken per run, then the median.
+// Usage: node bench/shell/launch.mjs [runs] [--compare <another app binary>]   (after scripts/build)
 import { spawn, execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { createServer } from "node:http";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from "node:fs";
+import { closeSync, mkdtempSync, openSync, readFileSync, readSync, readdirSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve, extname } from "node:path";
+import { parseArgs } from "node:util";
 
 const root = resolve(import.meta.dirname, "../..");
-const runs = Number(process.argv[2] ?? 5);
+const { values: options, positionals } = parseArgs({ allowPositionals: true, options: { compare: { type: "string" } } });
+const runs = Number(positionals[0] ?? 7);
 const clientDir = join(root, "build/client");
 const probe = join(root, "build/bench/paint_probe");
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".json": "application/json", ".png": "image/png", ".svg": "image/svg+xml" };
@@ -30,11 +33,13 @@ const display = `:${(await new Promise((r) => xvfb.stdio[3].once("data", r))).to
 
 const candidates = {
   zibo: () => [join(root, "build/shell/app")],
-  "bare WebKitGTK": () => [join(root, "build/bench/bare_webkit"), url],
-  "Chromium app mode": (home) => ["chromium", `--app=${url}`, `--user-data-dir=${join(home, "chromium")}`, "--no-first-run",
+  bare: () => [join(root, "build/bench/bare_webkit")],
+  chromium: (home) => ["chromium", `--app=${url}`, `--user-data-dir=${join(home, "chromium")}`, "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-sandbox", "--disable-gpu",
     "--window-position=0,0", "--window-size=1080,720", "--no-default-browser-check"],
 };
+if (options.compare) candidates.compare = () => [resolve(options.compare)];
+const names = Object.keys(candidates);
 
 function descendants(pid) {
   const parents = new Map();
@@ -49,7 +54,11 @@ function descendants(pid) {
   return tree;
 }
 
-function pssMegabytes(pids) {
+const MiB = 1024 * 1024;
+
+// PSS: each page's size divided by the number of processes mapping it, machine-wide, so it moves
+// with whatever else runs (shared libraries above all).
+function pssMiB(pids) {
   let kb = 0;
   for (const pid of pids) {
     try {
@@ -57,42 +66,108 @@ function pssMegabytes(pids) {
       if (match) kb += Number(match[1]);
     } catch {}
   }
-  return kb / 1024;
+  return (kb * 1024) / MiB;
 }
 
-async function measure(name) {
+// The physical pages the process tree uses, each counted once however many of its processes
+// map it and whoever else does: the stable figure. Reads every resident mapping's entries in
+// /proc/<pid>/pagemap (page frame numbers need root; without them this reports nothing).
+function distinctPagesMiB(pids) {
+  const frames = new Set();
+  const pageSize = 4096;
+  const chunk = Buffer.alloc(1 << 20);
+  for (const pid of pids) {
+    let smaps, fd;
+    try {
+      smaps = readFileSync(`/proc/${pid}/smaps`, "utf8");
+      fd = openSync(`/proc/${pid}/pagemap`, "r");
+    } catch {
+      continue;
+    }
+    try {
+      let range = null;
+      for (const line of smaps.split("\n")) {
+        const header = /^([0-9a-f]+)-([0-9a-f]+) /.exec(line);
+        if (header) {
+          range = [parseInt(header[1], 16) / pageSize, parseInt(header[2], 16) / pageSize];
+          continue;
+        }
+        const rss = /^Rss:\s+(\d+) kB/.exec(line);
+        if (!rss || !range || rss[1] === "0") continue;
+        for (let page = range[0]; page < range[1]; ) {
+          const count = Math.min(range[1] - page, chunk.length / 8);
+          const read = readSync(fd, chunk, 0, count * 8, page * 8);
+          for (let offset = 0; offset + 8 <= read; offset += 8) {
+            const high = chunk.readUInt32LE(offset + 4);
+            if (!(high & 0x80000000)) continue; // not present (no swap on these machines)
+            const frame = (high & 0x7fffff) * 2 ** 32 + chunk.readUInt32LE(offset);
+            if (frame) frames.add(frame);
+          }
+          page += count;
+        }
+      }
+    } catch {} finally {
+      closeSync(fd);
+    }
+  }
+  return (frames.size * pageSize) / MiB;
+}
+
+const run = promisify(execFile);
+async function launch(name, mode) {
   const home = mkdtempSync(join(tmpdir(), "zibo-bench-"));
   const env = { ...process.env, DISPLAY: display, HOME: home, XDG_CONFIG_HOME: join(home, "c"), XDG_DATA_HOME: join(home, "d"), XDG_STATE_HOME: join(home, "s"), XDG_CACHE_HOME: join(home, "k"), NO_AT_BRIDGE: "1" };
   const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
   env.DBUS_SESSION_BUS_ADDRESS = (await new Promise((r) => bus.stdout.once("data", r))).toString().split("\n")[0];
-  // Asynchronous: the page server lives in this process and must keep answering meanwhile.
-  const { stdout } = await promisify(execFile)(probe, ["30000", "--", ...candidates[name](home)], { env });
-  const out = stdout.trim().split(" ");
-  const [ms, pid] = [Number(out[0]), Number(out[1])];
-  await new Promise((r) => setTimeout(r, 3000));
-  const tree = descendants(pid);
-  const memory = pssMegabytes(tree);
-  for (const p of tree.reverse()) try { process.kill(p, "SIGKILL"); } catch {}
-  bus.kill();
-  await new Promise((r) => setTimeout(r, 500));
-  rmSync(home, { recursive: true, force: true });
-  return { ms, memory };
-}
-
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const results = Object.fromEntries(Object.keys(candidates).map((n) => [n, { ms: [], memory: [] }]));
-for (let i = 0; i < runs; i++) {
-  for (const name of Object.keys(candidates)) {  // interleaved, so machine noise hits all alike
-    const { ms, memory } = await measure(name);
-    results[name].ms.push(ms);
-    results[name].memory.push(memory);
+  try {
+    // Asynchronous: the page server lives in this process and must keep answering meanwhile.
+    const { stdout } = await run(probe, [mode, reference(name), "30000", "--", ...candidates[name](home)], { env });
+    const [ms, firstChangeMs, pid] = stdout.trim().split(" ").map(Number);
+    await new Promise((r) => setTimeout(r, 3000));
+    const tree = descendants(pid);
+    const result = { ms, firstChangeMs, pagesMiB: distinctPagesMiB(tree), pssMiB: pssMiB(tree) };
+    for (const p of tree.reverse()) try { process.kill(p, "SIGKILL"); } catch {}
+    return result;
+  } catch (error) {
+    throw new Error(`${name} did not show the sign-in page: ${error.stdout ?? error.message}`);
+  } finally {
+    bus.kill();
+    await new Promise((r) => setTimeout(r, 500));
+    rmSync(home, { recursive: true, force: true });
   }
 }
-xvfb.kill();
-server.close();
 
-const summary = Object.fromEntries(Object.entries(results).map(([n, r]) => [n, { launchMs: median(r.ms), pssMB: Math.round(median(r.memory)) }]));
-console.table(summary);
-const z = summary.zibo, bare = summary["bare WebKitGTK"], chrome = summary["Chromium app mode"];
-console.log(`launch: ${(z.launchMs / bare.launchMs).toFixed(2)}x bare WebKitGTK (budget 1.15x), ${(z.launchMs / chrome.launchMs).toFixed(2)}x Chromium (budget 0.8x)`);
-console.log(`memory: ${(z.pssMB / chrome.pssMB).toFixed(2)}x Chromium (budget 0.6x), ${(z.pssMB / bare.pssMB).toFixed(2)}x bare WebKitGTK`);
+const work = mkdtempSync(join(tmpdir(), "zibo-launch-bench-"));
+const reference = (name) => join(work, `${name}.picture`);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const results = Object.fromEntries(names.map((n) => [n, []]));
+try {
+  // What each program shows once the sign-in page has settled: the picture the runs wait for.
+  for (const name of names) await launch(name, "settle");
+  for (let i = 0; i < runs; i++) {
+    const order = [...names.slice(i % names.length), ...names.slice(0, i % names.length)];
+    for (const name of order) results[name].push(await launch(name, "match"));
+  }
+} finally {
+  xvfb.kill();
+  server.close();
+  rmSync(work, { recursive: true, force: true });
+}
+
+const table = Object.fromEntries(names.map((n) => [n, {
+  "sign-in painted ms": median(results[n].map((r) => r.ms)),
+  "first change ms": median(results[n].map((r) => r.firstChangeMs)),
+  "distinct pages MiB": Math.round(median(results[n].map((r) => r.pagesMiB))),
+  "PSS MiB": Math.round(median(results[n].map((r) => r.pssMiB))),
+}]));
+console.log(`${runs} runs, medians`);
+console.table(table);
+const ratio = (a, b, field) => median(results[a].map((r, i) => r[field] / results[b][i][field])).toFixed(2);
+const others = names.filter((n) => n !== "bare" && n !== "chromium");
+for (const a of others) {
+  console.log(`${a}: median of per-run ratios`);
+  console.log(`  launch → sign-in painted: ${ratio(a, "bare", "ms")}x bare WebKitGTK (budget 1.05x), ${ratio(a, "chromium", "ms")}x Chromium (budget 0.8x)`);
+  console.log(`  memory, distinct pages:   ${ratio(a, "chromium", "pagesMiB")}x Chromium (budget 0.6x), ${ratio(a, "bare", "pagesMiB")}x bare WebKitGTK`);
+  console.log(`  memory, PSS:              ${ratio(a, "chromium", "pssMiB")}x Chromium, ${ratio(a, "bare", "pssMiB")}x bare WebKitGTK`);
+}
+if (options.compare) console.log(`zibo vs compare: launch ${ratio("zibo", "compare", "ms")}x, distinct pages ${ratio("zibo", "compare", "pagesMiB")}x`);

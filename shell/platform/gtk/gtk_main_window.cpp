@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gtk/web_view_setup.h"
+
 namespace app_lib::platform::gtk {
 namespace {
 
@@ -64,20 +66,7 @@ GtkMainWindow::GtkMainWindow(GtkApplication* application, WebKitWebContext* web_
   // After the title bar exists: it still names the window to the system, though not drawn.
   gtk_window_set_title(GTK_WINDOW(window_), std::string(config.title).c_str());
 
-  web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                           "is-controlled-by-automation",
-                                           options.controlled_by_automation, nullptr));
-  const GdkRGBA background{config.background.red / 255.0, config.background.green / 255.0,
-                           config.background.blue / 255.0, config.background.alpha / 255.0};
-  webkit_web_view_set_background_color(web_view_, &background);
-
-  WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
-  webkit_settings_set_enable_javascript(settings, TRUE);
-  webkit_settings_set_enable_media_stream(settings, TRUE);  // microphone for audio messages
-  webkit_settings_set_enable_developer_extras(settings, options.controlled_by_automation);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
-  // No GPU on most of our machines: software compositing roughly halves the web process' memory.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  web_view_ = new_web_view(web_context, config.background, options.controlled_by_automation);
 
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(web_view_, "create", G_CALLBACK(on_create), this);

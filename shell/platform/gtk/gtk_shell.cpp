@@ -9,6 +9,7 @@
 #include "persistence/file_io.h"
 #include "persistence/window_state.h"
 #include "platform/gtk/content_scheme.h"
+#include "platform/gtk/web_view_setup.h"
 
 namespace app_lib::platform::gtk {
 namespace {
@@ -136,10 +137,7 @@ void GtkShell::create_web_context() {
   // Browser storage of the page (local storage, cookies) lives in the per-user folders.
   const std::string data_dir = (folders_.data / "webview").string();
   const std::string cache_dir = (folders_.cache / "webview").string();
-  GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
-      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
-  web_context_.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
-  webkit_web_context_set_cache_model(web_context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  web_context_ = new_web_context(data_dir, cache_dir);
   register_content_scheme(web_context_.get(), context_.bundle);
 
   if (options_.automation) {
