@@ -28,15 +28,19 @@ export default defineConfig(({ mode }) => {
     build: {
       outDir: `${clientDir}/../build/client`,
       emptyOutDir: true,
-      // Libraries in chunks of their own: the entry page preloads them and they change less often.
+      // The libraries every page needs from boot, in chunks of their own that the entry page
+      // preloads beside its script. Only boot-time libraries belong here: a group's chunk loads
+      // wherever one of its modules is needed, so a library used by lazily loaded pages only (the
+      // error reporter, dialogs, editors, grids) must stay out of them to load with those pages.
       rolldownOptions: {
         output: {
           codeSplitting: {
             groups: [
               { name: "react", test: /node_modules[\\/](react|react-dom|scheduler|react-router)[\\/]/ },
-              { name: "data", test: /node_modules[\\/](@tanstack|axios|pusher-js|i18next|react-i18next|i18next-[a-z-]+|nuqs)[\\/]/ },
-              { name: "reporter", test: /node_modules[\\/]@sentry(-internal)?[\\/]/ },
-              { name: "ui", test: /node_modules[\\/](radix-ui|@radix-ui|sonner|lucide-react|@floating-ui)[\\/]/ },
+              {
+                name: "data",
+                test: /node_modules[\\/](@tanstack[\\/](query-core|react-query)|axios|pusher-js|i18next|react-i18next|i18next-[a-z-]+|nuqs)[\\/]/,
+              },
             ],
           },
         },

@@ -1,7 +1,9 @@
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { NuqsAdapter } from "nuqs/adapters/react-router/v7";
-import { Suspense } from "react";
+import { Suspense, useEffect, useLayoutEffect } from "react";
 import { BrowserRouter } from "react-router";
+import { startErrorReporter } from "./errorReporter";
+import { afterNextPaint } from "./firstPaint";
 import { Frame } from "./frame/Frame";
 import { Splash } from "./frame/Splash";
 import { AdminAuthProvider } from "./holders/AdminAuthProvider";
@@ -15,6 +17,17 @@ import { FolderProvider } from "./holders/FolderProvider";
 import { LanguageProvider } from "./holders/LanguageProvider";
 import { NotificationUserProvider } from "./holders/NotificationUserProvider";
 import { SharedStateProvider } from "./holders/SharedStateProvider";
+
+/**
+ * Mounted with the first page. Until then the entry page keeps the window's brand colour (so the
+ * window goes from brand colour to splash or page without a blank frame); from here the page's own
+ * background shows. What no page needs to show itself loads once the page has painted.
+ */
+function FirstPage() {
+  useLayoutEffect(() => document.getElementById("boot-background")?.remove(), []);
+  useEffect(() => afterNextPaint(() => void startErrorReporter()), []);
+  return null;
+}
 
 /** The state holders, outermost first, around the frame. */
 export function App({ queryClient }: { queryClient: QueryClient }) {
@@ -35,6 +48,7 @@ export function App({ queryClient }: { queryClient: QueryClient }) {
                               <EnvironmentProvider>
                                 <Suspense fallback={<Splash />}>
                                   <Frame />
+                                  <FirstPage />
                                 </Suspense>
                               </EnvironmentProvider>
                             </FolderProvider>

@@ -2,15 +2,14 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./api/workService";
 import { App } from "./App";
-import { initErrorReporter } from "./errorReporter";
 import { initI18n } from "./i18n/i18n";
 import { createQueryClient } from "./queryClient";
 import { getRealtimeConnection } from "./realtime/connection";
 import "./styles.css";
 
 // Boot order: the service API client (imported above), the realtime connection, the query cache,
-// localisation, then the holders. Rendering waits for translations behind the splash screen.
-initErrorReporter();
+// localisation, then the holders. Rendering waits for translations behind the splash screen; the
+// error reporter starts once the first page has painted (App).
 getRealtimeConnection();
 const queryClient = createQueryClient();
 void initI18n();

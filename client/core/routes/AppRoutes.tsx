@@ -22,20 +22,23 @@ import {
   WelcomeStep,
   WorkspacePage,
 } from "../../enterprise/lazyPages";
-import { EnterprisesFrame } from "../frame/SimpleFrames";
-import { MainFrame } from "../frame/MainFrame";
-import { NotFoundPage } from "../pages/NotFoundPage";
 import { PlaceholderPage } from "../pages/PlaceholderPage";
 import { EnterpriseAdminGuard, EnterpriseOwnerGuard } from "../session/EnterpriseAdminGuard";
-import { EnterpriseGate } from "../session/EnterpriseGate";
-import { EntryRedirectPage } from "../session/EntryRedirectPage";
-import { EmailVerifiedPage } from "../session/pages/EmailVerifiedPage";
 import { LoginPage } from "../session/pages/LoginPage";
-import { ForgotPasswordPage, ResetPasswordPage } from "../session/pages/PasswordResetPages";
-import { SignUpPage } from "../session/pages/SignUpPage";
-import { VerifyEmailPage } from "../session/pages/VerifyEmailPage";
-import { ProfileUserPage } from "../session/profile/ProfileUserPage";
 import { AuthGuard, OnboardingGuard, VerifiedEmailGuard } from "./guards";
+import {
+  EmailVerifiedPage,
+  EnterpriseGate,
+  EnterprisesFrame,
+  EntryRedirectPage,
+  ForgotPasswordPage,
+  MainFrame,
+  NotFoundPage,
+  ProfileUserPage,
+  ResetPasswordPage,
+  SignUpPage,
+  VerifyEmailPage,
+} from "./lazyPages";
 import { EntryFileRedirect, ProfileTabRedirect } from "./redirects";
 
 const page = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
