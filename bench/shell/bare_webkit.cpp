@@ -1,14 +1,57 @@
-// bare_webkit: the floor of our stack for the launch benchmark. A plain GTK window at 1080x720
-// with one web view built by the shell's own web view setup (engine settings, cache model,
-// background colour), serving the same compiled-in client bundle through the same content
-// scheme, and nothing else: no application object, title bar, bridge, status icon or log.
+// bare_webkit [setting=value ...]: the floor of our stack for the launch benchmark. A plain GTK
+// window at 1080x720 with one web view built by the shell's own web view setup (engine settings,
+// cache model, background colour), serving the same compiled-in client bundle through the same
+// content scheme, and nothing else: no application object, title bar, bridge, status icon or log.
+//
+// Settings given on the command line change that setup, to measure engine settings one at a time
+// against the floor: any WebKitSettings property by name ("enable-webgl=false"), "cache-model=" one
+// of web-browser, document-browser, document-viewer, and "memory-limit=<MiB>" (the web processes'
+// memory-pressure settings).
 #include <gtk/gtk.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/context.h"
 #include "platform/gtk/content_scheme.h"
 #include "platform/gtk/web_view_setup.h"
+
+namespace {
+
+using app_lib::platform::gtk::GObjectPtr;
+
+bool set_engine_property(GObject* object, const std::string& name, const std::string& text) {
+  GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), name.c_str());
+  if (!spec) return false;
+  GValue value = G_VALUE_INIT;
+  g_value_init(&value, spec->value_type);
+  if (spec->value_type == G_TYPE_BOOLEAN) {
+    g_value_set_boolean(&value, text == "true" || text == "1");
+  } else if (spec->value_type == G_TYPE_UINT) {
+    g_value_set_uint(&value, static_cast<guint>(std::strtoul(text.c_str(), nullptr, 10)));
+  } else if (G_TYPE_IS_ENUM(spec->value_type)) {
+    GEnumClass* enums = G_ENUM_CLASS(g_type_class_ref(spec->value_type));
+    GEnumValue* found = g_enum_get_value_by_nick(enums, text.c_str());
+    if (found) g_value_set_enum(&value, found->value);
+    g_type_class_unref(enums);
+    if (!found) return false;
+  } else {
+    g_value_set_string(&value, text.c_str());
+  }
+  g_object_set_property(object, name.c_str(), &value);
+  g_value_unset(&value);
+  return true;
+}
+
+WebKitCacheModel cache_model(const std::string& name) {
+  if (name == "web-browser") return WEBKIT_CACHE_MODEL_WEB_BROWSER;
+  if (name == "document-browser") return WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER;
+  return WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace app_lib;
@@ -16,13 +59,43 @@ int main(int argc, char** argv) {
   const auto context = materialise_context();
   const std::string data_dir = std::string(g_get_user_data_dir()) + "/bare-webkit";
   const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/bare-webkit";
-  const auto web_context = platform::gtk::new_web_context(data_dir, cache_dir);
+
+  GObjectPtr<WebKitWebContext> web_context;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("memory-limit=", 0) != 0) continue;
+    // Memory-pressure settings are given when the context is made.
+    auto* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(pressure, static_cast<guint>(std::atoi(argument.c_str() + 13)));
+    GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+    web_context.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(),
+                                                      "memory-pressure-settings", pressure, nullptr)));
+    webkit_memory_pressure_settings_free(pressure);
+    webkit_web_context_set_cache_model(web_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  }
+  if (!web_context) web_context = platform::gtk::new_web_context(data_dir, cache_dir);
   platform::gtk::register_content_scheme(web_context.get(), context->bundle);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), context->main_window.inner_width, context->main_window.inner_height);
   gtk_window_set_title(GTK_WINDOW(window), "bare");
   WebKitWebView* view = platform::gtk::new_web_view(web_context.get(), context->main_window.background, false);
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const auto equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+    if (name == "memory-limit") continue;
+    if (name == "cache-model") {
+      webkit_web_context_set_cache_model(web_context.get(), cache_model(value));
+    } else if (!set_engine_property(G_OBJECT(webkit_web_view_get_settings(view)), name, value)) {
+      std::fprintf(stderr, "bare_webkit: unknown setting %s\n", argument.c_str());
+      return 2;
+    }
+  }
+
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   const std::string start = std::string(config::kContentOrigin) + "/" + std::string(context->main_window.start_page);

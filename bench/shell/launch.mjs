@@ -2,7 +2,10 @@
 // a bare WebKitGTK window (the floor of this stack: the shell's own web view setup and bundle,
 // nothing around them) and Chromium in app mode loading the same client build from a local
 // server. Runs are interleaved with the order rotated; ratios are taken per run, then the median.
-// Usage: node bench/shell/launch.mjs [runs] [--compare <another app binary>]   (after scripts/build)
+// Usage: node bench/shell/launch.mjs [runs] [--compare <another app binary>] [--only zibo,compare]
+//          [--variant "<label>:<setting>=<value> ..."]...   (after scripts/build)
+// A variant is the bare window with engine settings changed (see bare_webkit.cpp), measured
+// against the plain bare window: how each setting moves launch and memory, one at a time.
 import { spawn, execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { createServer } from "node:http";
@@ -12,7 +15,9 @@ import { join, resolve, extname } from "node:path";
 import { parseArgs } from "node:util";
 
 const root = resolve(import.meta.dirname, "../..");
-const { values: options, positionals } = parseArgs({ allowPositionals: true, options: { compare: { type: "string" } } });
+const { values: options, positionals } = parseArgs({ allowPositionals: true, options: {
+  compare: { type: "string" }, only: { type: "string" }, variant: { type: "string", multiple: true, default: [] },
+} });
 const runs = Number(positionals[0] ?? 7);
 const clientDir = join(root, "build/client");
 const probe = join(root, "build/bench/paint_probe");
@@ -39,7 +44,11 @@ const candidates = {
     "--window-position=0,0", "--window-size=1080,720", "--no-default-browser-check"],
 };
 if (options.compare) candidates.compare = () => [resolve(options.compare)];
-const names = Object.keys(candidates);
+for (const variant of options.variant) {
+  const [label, settings] = variant.split(":");
+  candidates[`bare ${label}`] = () => [join(root, "build/bench/bare_webkit"), ...settings.trim().split(/\s+/)];
+}
+const names = Object.keys(candidates).filter((n) => !options.only || options.only.split(",").includes(n));
 
 function descendants(pid) {
   const parents = new Map();
@@ -163,11 +172,14 @@ const table = Object.fromEntries(names.map((n) => [n, {
 console.log(`${runs} runs, medians`);
 console.table(table);
 const ratio = (a, b, field) => median(results[a].map((r, i) => r[field] / results[b][i][field])).toFixed(2);
-const others = names.filter((n) => n !== "bare" && n !== "chromium");
-for (const a of others) {
+const others = names.filter((n) => n !== "bare" && n !== "chromium" && !n.startsWith("bare "));
+for (const a of names.includes("bare") && names.includes("chromium") ? others : []) {
   console.log(`${a}: median of per-run ratios`);
   console.log(`  launch → sign-in painted: ${ratio(a, "bare", "ms")}x bare WebKitGTK (budget 1.05x), ${ratio(a, "chromium", "ms")}x Chromium (budget 0.8x)`);
   console.log(`  memory, distinct pages:   ${ratio(a, "chromium", "pagesMiB")}x Chromium (budget 0.6x), ${ratio(a, "bare", "pagesMiB")}x bare WebKitGTK`);
   console.log(`  memory, PSS:              ${ratio(a, "chromium", "pssMiB")}x Chromium, ${ratio(a, "bare", "pssMiB")}x bare WebKitGTK`);
 }
-if (options.compare) console.log(`zibo vs compare: launch ${ratio("zibo", "compare", "ms")}x, distinct pages ${ratio("zibo", "compare", "pagesMiB")}x`);
+if (names.includes("zibo") && names.includes("compare")) console.log(`zibo vs compare: launch ${ratio("zibo", "compare", "ms")}x, distinct pages ${ratio("zibo", "compare", "pagesMiB")}x`);
+for (const variant of names.filter((n) => n.startsWith("bare ") && names.includes("bare"))) {
+  console.log(`${variant} vs bare: launch ${ratio(variant, "bare", "ms")}x, distinct pages ${ratio(variant, "bare", "pagesMiB")}x, PSS ${ratio(variant, "bare", "pssMiB")}x`);
+}

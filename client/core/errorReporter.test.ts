@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 type Reporter = typeof import("./errorReporter");
-type Sdk = typeof import("@sentry/react");
+type Sdk = typeof import("./errorReporterSdk");
 
 // A stand-in for the SDK that records what each captured error was tagged with.
 function fakeSdk() {

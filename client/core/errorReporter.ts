@@ -13,7 +13,7 @@ export interface ErrorReport {
 
 export type ReportError = (error: unknown, report: ErrorReport) => void;
 
-type Sdk = typeof import("@sentry/react");
+type Sdk = typeof import("./errorReporterSdk");
 
 const MAX_WAITING_REPORTS = 50;
 let sdk: Sdk | null = null;
@@ -30,7 +30,7 @@ function send(loaded: Sdk, error: unknown, report: ErrorReport): void {
 }
 
 /** Loads and starts the SDK once, then hands it the reports that waited. */
-export function startErrorReporter(load: () => Promise<Sdk> = () => import("@sentry/react")): Promise<void> {
+export function startErrorReporter(load: () => Promise<Sdk> = () => import("./errorReporterSdk")): Promise<void> {
   loading ??= load().then(
     (loaded) => {
       loaded.init({ dsn: undefined });
