@@ -8,6 +8,7 @@
 #include "api/enterprises/InvitationEndpoints.h"
 #include "api/enterprises/MemberEndpoints.h"
 #include "api/environments/EnvironmentEndpoints.h"
+#include "api/notifications/NotificationEndpoints.h"
 #include "api/onboarding/OnboardingEndpoints.h"
 #include "api/updates/UpdateEndpoints.h"
 #include "api/users/UserEndpoints.h"
@@ -36,6 +37,7 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerOnboardingEndpoints(router_, ctx_);
   registerBroadcastingEndpoints(router_, ctx_);
   registerChatEndpoints(router_, ctx_);
+  registerNotificationEndpoints(router_, ctx_);
   registerUpdateEndpoints(router_, ctx_);
 }
 

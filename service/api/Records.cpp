@@ -321,4 +321,29 @@ nlohmann::json optionalEnterpriseRecord(const ServiceConfig& config, const std::
   return enterprise ? enterpriseRecord(config, *enterprise) : nlohmann::json(nullptr);
 }
 
+nlohmann::json notificationRecord(ServiceContext& ctx, const store::Notification& notification) {
+  auto optional = [](const std::optional<std::int64_t>& id) -> nlohmann::json {
+    if (id) return *id;
+    return nullptr;
+  };
+  nlohmann::json record = {
+      {"id", notification.id},
+      {"uuid", notification.uuid},
+      {"notification_type", notification.type},
+      {"context", notification.context},
+      {"verified", notification.verified},
+      {"archived", notification.archived},
+      {"is_invite", notification.isInvite},
+      {"enterprise_id", optional(notification.enterpriseId)},
+      {"chat_id", optional(notification.chatId)},
+      {"environment_id", optional(notification.environmentId)},
+      {"card_id", nullptr},
+      {"created_at", isoTime(notification.createdAt)},
+  };
+  if (notification.environmentId)
+    if (auto environment = ctx.environments.findById(*notification.environmentId))
+      record["environment"] = {{"id", environment->id}, {"uuid", environment->uuid}};
+  return record;
+}
+
 }  // namespace zibo::api

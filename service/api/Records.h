@@ -43,6 +43,9 @@ nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& en
 nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& entry,
                                 const std::vector<store::ChatParticipant>& participants);
 
+// A notification as its owner's lists show it.
+nlohmann::json notificationRecord(ServiceContext& ctx, const store::Notification& notification);
+
 // A stored upload path ("profile-photos/x.png") as a URL the client can load.
 std::string publicFileUrl(const ServiceConfig& config, const std::string& storedPath);
 

@@ -13,6 +13,8 @@
 #include "store/EnterpriseRepository.h"
 #include "store/EnvironmentRepository.h"
 #include "store/InvitationRepository.h"
+#include "store/NotificationPreferenceRepository.h"
+#include "store/NotificationRepository.h"
 #include "store/OnboardingRepository.h"
 #include "store/Outbox.h"
 #include "store/TokenRepository.h"
@@ -27,7 +29,8 @@ struct ServiceContext {
                  runtime::WorkerPool& workerPool)
       : config(cfg), db(database), users(database), tokens(database, cfg.tokenLifetimeSeconds), codes(database),
         enterprises(database), invitations(database), connections(database), environments(database),
-        onboardings(database), chats(database), chatStyles(database), outbox(mailOutbox), uploads(uploadedFiles),
+        onboardings(database), chats(database), chatStyles(database), notifications(database),
+        notificationPreferences(database), outbox(mailOutbox), uploads(uploadedFiles),
         broadcaster(realtimeBroadcaster), workers(workerPool) {}
 
   const ServiceConfig& config;
@@ -42,6 +45,8 @@ struct ServiceContext {
   store::OnboardingRepository onboardings;
   store::ChatRepository chats;
   store::ChatStyleRepository chatStyles;
+  store::NotificationRepository notifications;
+  store::NotificationPreferenceRepository notificationPreferences;
   store::Outbox& outbox;
   store::Uploads& uploads;
   realtime::Broadcaster& broadcaster;

@@ -1,5 +1,6 @@
 #include "seed/DemoSeed.h"
 
+#include "api/notifications/Notify.h"
 #include "security/Password.h"
 #include "store/Transaction.h"
 
@@ -53,8 +54,9 @@ void ensurePartner(api::ServiceContext& ctx, const store::Enterprise& demo, cons
   auto partner = ctx.enterprises.create({kPartnerName, "Empresa parceira de demonstração", "laranja", partnerOwner.id});
   auto connection = ctx.connections.connect(demo.id, partner.id, demo.userId);
   ctx.connections.share(connection.id, demo.id, team[1].id);
-  ctx.invitations.create({partner.id, team[2].email, store::Role::Member, partnerOwner.id,
-                          ctx.config.invitationLifetimeSeconds});
+  auto invitation = ctx.invitations.create({partner.id, team[2].email, store::Role::Member, partnerOwner.id,
+                                           ctx.config.invitationLifetimeSeconds});
+  api::notifyInvitation(ctx, invitation.invitation, team[2].id, partner);
   transaction.commit();
   data.created = true;
 }
@@ -101,6 +103,37 @@ void seedChats(api::ServiceContext& ctx, std::int64_t enterpriseId, const std::v
   say(anaCarla, carla, "Tudo certo! Já está configurado.");
 }
 
+// A few notifications in everyone's centre (mentions, a role change, one already read) and
+// preferences that show the settings page filled in.
+void seedNotifications(api::ServiceContext& ctx, const store::Enterprise& enterprise,
+                       const std::vector<store::User>& users) {
+  const auto& ana = users[0];
+  const auto& bruno = users[1];
+  const auto& carla = users[2];
+  if (ctx.notifications.count({ana.id, std::nullopt, store::NotificationBox::All}) > 0) return;
+  auto chatNamed = [&](const char* name) -> std::optional<store::Chat> {
+    for (const auto& entry : ctx.chats.entriesOf(ana.id, enterprise.id, true, false))
+      if (entry.chat.name == name) return entry.chat;
+    return std::nullopt;
+  };
+  auto mention = [&](const store::Chat& chat, const store::User& author, const store::User& mentioned, const char* text) {
+    api::notifyMessage(ctx, {enterprise.id, chat.id, chat.kind, chat.name, author.id, author.name, text, {mentioned.id}});
+  };
+  store::Transaction transaction(ctx.db);
+  if (auto geral = chatNamed("geral")) {
+    mention(*geral, bruno, ana, "@Ana Dona consegue aprovar o cronograma até sexta?");
+    mention(*geral, ana, carla, "@Carla Membro bem-vinda ao time! Qualquer dúvida, é só chamar.");
+  }
+  if (auto produto = chatNamed("produto")) mention(*produto, carla, bruno, "@Bruno Gerente o protótipo está pronto para revisão.");
+  api::notifyRoleChange(ctx, enterprise, bruno.id, store::Role::Manager, ana.name);
+  for (const auto& read : ctx.notifications.list({bruno.id, enterprise.id, store::NotificationBox::Inbox}, 0, 50))
+    if (read.type == "role_changed") ctx.notifications.markVerified(read.id, bruno.id);
+  ctx.notificationPreferences.merge(ana.id, enterprise.id,
+                                    {{"summary_afternoon", true}, {"summary_times", {"09:30"}},
+                                     {"dnd_start", "21:00"}, {"dnd_end", "08:00"}, {"dnd_days", {"0"}}});
+  transaction.commit();
+}
+
 }  // namespace
 
 DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password) {
@@ -125,6 +158,7 @@ DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password) {
   data.enterpriseUuid = enterprise->uuid;
   ensurePartner(ctx, *enterprise, users, password, hash, data);
   seedChats(ctx, enterprise->id, users);
+  seedNotifications(ctx, *enterprise, users);
   return data;
 }
 

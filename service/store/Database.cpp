@@ -7,7 +7,7 @@ namespace zibo::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a shipped entry, append.
-constexpr std::array<const char*, 4> kMigrations = {
+constexpr std::array<const char*, 5> kMigrations = {
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -278,6 +278,39 @@ CREATE TABLE chat_styles (
   style TEXT NOT NULL,
   updated_at TEXT NOT NULL,
   PRIMARY KEY (enterprise_id, user_id)
+);
+)sql",
+    R"sql(
+-- What happened that concerns one person (a mention, an invitation, a new role), listed in
+-- their notification centre. `enterprise_id` is the enterprise whose list shows it; none
+-- means every list of the user (an invitation to an enterprise they are not part of yet).
+-- `context` holds the texts and the in-app route as JSON.
+CREATE TABLE notifications (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  enterprise_id INTEGER REFERENCES enterprises(id) ON DELETE CASCADE,
+  notification_type TEXT NOT NULL,
+  context TEXT NOT NULL,
+  chat_id INTEGER REFERENCES chats(id) ON DELETE SET NULL,
+  environment_id INTEGER REFERENCES environments(id) ON DELETE SET NULL,
+  is_invite INTEGER NOT NULL DEFAULT 0,
+  verified_at TEXT,
+  archived_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX notifications_user ON notifications(user_id, archived_at, id);
+
+-- What each person wants to hear from an enterprise, and when: the settings as one JSON
+-- object, and the in-app switch apart because it is flipped on its own.
+CREATE TABLE notification_preferences (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  settings TEXT NOT NULL DEFAULT '{}',
+  in_app INTEGER NOT NULL DEFAULT 1,
+  updated_at TEXT NOT NULL,
+  PRIMARY KEY (user_id, enterprise_id)
 );
 )sql",
 };

@@ -2,6 +2,7 @@
 
 #include "api/Records.h"
 #include "api/enterprises/InvitationMail.h"
+#include "api/notifications/Notify.h"
 #include "http/Input.h"
 #include "store/Transaction.h"
 #include "store/Clock.h"
@@ -87,9 +88,11 @@ std::vector<store::Invitation> issueInvites(ServiceContext& ctx, const MemberOf&
 
 void announceInvitation(ServiceContext& ctx, const store::Invitation& invitation, const store::Enterprise& enterprise) {
   if (!invitation.email) return;
-  if (auto user = ctx.users.findByEmail(*invitation.email))
-    ctx.broadcaster.publish({userChannel(user->id)}, "user.invite.received",
-                            {{"data", invitationNotice(ctx, invitation, enterprise)}});
+  auto user = ctx.users.findByEmail(*invitation.email);
+  if (!user) return;
+  notifyInvitation(ctx, invitation, user->id, enterprise);
+  ctx.broadcaster.publish({userChannel(user->id)}, "user.invite.received",
+                          {{"data", invitationNotice(ctx, invitation, enterprise)}});
 }
 
 store::Invitation invitationForUser(ServiceContext& ctx, const std::string& key, const store::User& user) {

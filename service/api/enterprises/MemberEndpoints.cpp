@@ -3,6 +3,7 @@
 #include "api/CurrentUser.h"
 #include "api/Records.h"
 #include "api/enterprises/EnterpriseAccess.h"
+#include "api/notifications/Notify.h"
 #include "http/ApiError.h"
 #include "http/Input.h"
 #include "store/Transaction.h"
@@ -49,6 +50,7 @@ Reply changeRole(ServiceContext& ctx, ApiRequest& request) {
   ctx.enterprises.setRole(owner.enterprise.id, targetId, *role);
   announceRoleChange(ctx, owner.enterprise.id, targetId, *role);
   announceMembersChanged(ctx, owner.enterprise.id, targetId, "role");
+  if (targetId != caller.user.id) notifyRoleChange(ctx, owner.enterprise, targetId, *role, caller.user.name);
   return {200, {{"message", "Papel atualizado com sucesso."}, {"role", roleRecord(*role, owner.enterprise.id)}}};
 }
 
