@@ -5,6 +5,7 @@
 #include "realtime/Broadcaster.h"
 #include "runtime/WorkerPool.h"
 #include "security/SignInThrottle.h"
+#include "store/ChatMessageRepository.h"
 #include "store/ChatRepository.h"
 #include "store/ChatStyleRepository.h"
 #include "store/CodeRepository.h"
@@ -29,7 +30,7 @@ struct ServiceContext {
                  runtime::WorkerPool& workerPool)
       : config(cfg), db(database), users(database), tokens(database, cfg.tokenLifetimeSeconds), codes(database),
         enterprises(database), invitations(database), connections(database), environments(database),
-        onboardings(database), chats(database), chatStyles(database), notifications(database),
+        onboardings(database), chats(database), chatMessages(database), chatStyles(database), notifications(database),
         notificationPreferences(database), outbox(mailOutbox), uploads(uploadedFiles),
         broadcaster(realtimeBroadcaster), workers(workerPool) {}
 
@@ -44,6 +45,7 @@ struct ServiceContext {
   store::EnvironmentRepository environments;
   store::OnboardingRepository onboardings;
   store::ChatRepository chats;
+  store::ChatMessageRepository chatMessages;
   store::ChatStyleRepository chatStyles;
   store::NotificationRepository notifications;
   store::NotificationPreferenceRepository notificationPreferences;

@@ -2,6 +2,7 @@
 
 #include "api/notifications/Notify.h"
 #include "security/Password.h"
+#include "store/Clock.h"
 #include "store/Transaction.h"
 
 #include <iomanip>
@@ -61,6 +62,82 @@ void ensurePartner(api::ServiceContext& ctx, const store::Enterprise& demo, cons
   data.created = true;
 }
 
+// A week of #geral before today: enough to page through, with day changes, a reply,
+// reactions, an attachment, a member joining and a deployment notice from a webhook. It
+// counts as read, so the sidebar's unread counts come from today's messages only.
+void seedHistory(api::ServiceContext& ctx, std::int64_t chatId, const std::vector<store::User>& users) {
+  static constexpr const char* kLines[] = {
+      "Alguém revisou o relatório de ontem?",
+      "Revisei, ficou **ótimo**.",
+      "Vou subir a nova versão à tarde.",
+      "Lembrete: a _retrospectiva_ é amanhã.",
+      "Os números da semana estão em https://example.com/metricas",
+      "Pauta de hoje:\n- clientes novos\n- suporte\n- lançamentos",
+      "Combinado!",
+      "Alguém pode ajudar com o `deploy`?",
+      "Obrigado pela ajuda, pessoal.",
+      "Fechei o ticket do cliente.",
+  };
+  constexpr int kMessages = 320;
+  // One transaction: hundreds of separate commits would slow every fresh start.
+  store::Transaction transaction(ctx.db);
+  const auto start = store::nowEpochSeconds() - 8 * 24 * 3600;
+  auto at = [&](int i) { return store::formatTimestamp(start + static_cast<std::int64_t>(i) * 1800); };
+  auto add = [&](store::NewMessage message, int i) {
+    message.chatId = chatId;
+    message.sentAt = at(i);
+    return ctx.chatMessages.add(message).message.base.id;
+  };
+
+  store::NewMessage joined;
+  joined.authorId = users[0].id;
+  joined.kind = "system";
+  joined.system = {{"kind", "member_added"}, {"target", {{"name", users[2].name}}}};
+  add(joined, 0);
+
+  std::int64_t question = 0;
+  std::int64_t last = 0;
+  for (int i = 1; i <= kMessages; ++i) {
+    store::NewMessage message;
+    // Runs of two or three by the same person, so that messages group.
+    message.authorId = users[static_cast<std::size_t>(i / 3) % users.size()].id;
+    message.text = kLines[static_cast<std::size_t>(i) % std::size(kLines)];
+    if (i == kMessages - 6) message.text = "Alguém tem a pauta da reunião de sexta?";
+    if (i == kMessages - 4) {
+      message.parentId = question;
+      message.text = "Está em anexo.";
+      store::NewMessageFile file;
+      file.role = "media";
+      file.name = "pauta-da-reuniao.txt";
+      file.mimeType = "text/plain";
+      const std::string agenda = "Pauta da reunião\n1. Resultados\n2. Próximos passos\n";
+      file.size = static_cast<std::int64_t>(agenda.size());
+      file.path = ctx.uploads.save("chat-files", "txt", agenda);
+      message.files.push_back(file);
+    }
+    last = add(message, i);
+    if (i == kMessages - 6) question = last;
+    if (i == kMessages - 4) {
+      ctx.chatMessages.toggleReaction(last, users[0].id, "👍");
+      ctx.chatMessages.toggleReaction(last, users[1].id, "👍");
+      ctx.chatMessages.toggleReaction(last, users[1].id, "❤️");
+    }
+  }
+
+  store::NewMessage deploy;
+  deploy.kind = "webhook";
+  deploy.text = "**Deploy concluído** ✅ Versão 2.4.0 publicada em produção";
+  deploy.webhook = {{"source", "pipeline"},     {"event", "deploy"},
+                    {"type", "release"},        {"status", "success"},
+                    {"title", "Deploy concluído"}, {"message", "Versão 2.4.0 publicada em produção"},
+                    {"meta", {{"ambiente", "produção"}, {"versao", "2.4.0"}}},
+                    {"timestamp", store::formatTimestamp(start + (kMessages + 1) * 1800LL)},
+                    {"url", "https://example.com/deploys/240"}};
+  last = add(deploy, kMessages + 1);
+  for (const auto& user : users) ctx.chatMessages.markRead(chatId, user.id, last);
+  transaction.commit();
+}
+
 // Chats that make the sidebar look lived in: every account shares #geral with the others,
 // a private channel, direct chats and a few unread messages. Bruno and Carla have no direct
 // chat yet, so a newcomer can start one from the directory.
@@ -77,11 +154,16 @@ void seedChats(api::ServiceContext& ctx, std::int64_t enterpriseId, const std::v
     return chat.id;
   };
   auto say = [&](std::int64_t chatId, const store::User& author, const char* text) {
-    ctx.chats.addMessage(chatId, author.id, text);
+    store::NewMessage message;
+    message.chatId = chatId;
+    message.authorId = author.id;
+    message.text = text;
+    ctx.chatMessages.add(message);
   };
 
   const auto geral = channel("geral", "Avisos e conversas de toda a empresa", "public", "#7c3aed", ana,
                              {bruno.id, carla.id});
+  seedHistory(ctx, geral, users);
   say(geral, ana, "Bom dia, pessoal! Bem-vindos ao Zibo.");
   say(geral, bruno, "Bom dia! A reunião de planejamento é às 10h.");
   say(geral, carla, "Combinado, estarei lá.");

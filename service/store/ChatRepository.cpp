@@ -308,52 +308,13 @@ Chat ChatRepository::findOrCreateEnvironmentChat(const ChatEnvironment& environm
   return id ? *findById(*id) : *findByEnvironment(environment.environmentId);
 }
 
-ChatMessage ChatRepository::addMessage(std::int64_t chatId, std::int64_t authorId, const std::string& text) {
-  const auto now = nowTimestamp();
-  Transaction transaction(db_);
-  SQLite::Statement q(db_.sql(),
-                      "INSERT INTO chat_messages (uuid, chat_id, user_id, text, sent_at, created_at, updated_at) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?)");
-  q.bind(1, security::randomUuidV4());
-  q.bind(2, chatId);
-  q.bind(3, authorId);
-  q.bind(4, text);
-  q.bind(5, now);
-  q.bind(6, now);
-  q.bind(7, now);
-  q.exec();
-  const auto id = db_.sql().getLastInsertRowid();
-  // A new message brings a hidden chat back to its participants' sidebars.
-  SQLite::Statement unread(db_.sql(),
-                           "UPDATE chat_participants SET unread_messages = unread_messages + 1, is_listed = 1, "
-                           "updated_at = ? WHERE chat_id = ? AND user_id <> ?");
-  unread.bind(1, now);
-  unread.bind(2, chatId);
-  unread.bind(3, authorId);
-  unread.exec();
-  SQLite::Statement read(db_.sql(),
-                         "UPDATE chat_participants SET unread_messages = 0, last_read_message_id = ?, updated_at = ? "
-                         "WHERE chat_id = ? AND user_id = ?");
-  read.bind(1, id);
-  read.bind(2, now);
-  read.bind(3, chatId);
-  read.bind(4, authorId);
-  read.exec();
-  transaction.commit();
-
-  SQLite::Statement back(db_.sql(),
-                         "SELECT m.id, m.uuid, m.text, m.sent_at, u.id, u.name, u.profile_photo_path, u.color, u.status "
-                         "FROM chat_messages m LEFT JOIN users u ON u.id = m.user_id WHERE m.id = ?");
-  back.bind(1, id);
-  back.executeStep();
-  ChatMessage message;
-  message.id = back.getColumn(0).getInt64();
-  message.uuid = back.getColumn(1).getString();
-  message.chatId = chatId;
-  message.text = back.getColumn(2).getString();
-  message.sentAt = back.getColumn(3).getString();
-  message.author = readPerson(back, 4);
-  return message;
+std::optional<ChatRole> ChatRepository::roleOf(std::int64_t chatId, std::int64_t userId) {
+  SQLite::Statement q(db_.sql(), "SELECT role FROM chat_participants WHERE chat_id = ? AND user_id = ?");
+  q.bind(1, chatId);
+  q.bind(2, userId);
+  if (!q.executeStep()) return std::nullopt;
+  const auto role = q.getColumn(0).getString();
+  return role == "owner" ? ChatRole::Owner : role == "admin" ? ChatRole::Admin : ChatRole::Member;
 }
 
 }  // namespace zibo::store

@@ -1,7 +1,8 @@
 #pragma once
 // Team chats: channels, direct chats and environment chats of an enterprise, who takes
 // part in them, each participant's own view (favourite, listed, unread count) and the
-// messages as far as a chat's newest one is concerned.
+// messages as far as a chat's newest one is concerned (the messages themselves are
+// ChatMessageRepository's).
 #include "store/Database.h"
 
 #include <cstdint>
@@ -120,8 +121,8 @@ class ChatRepository {
   DirectChat findOrCreateDirect(std::int64_t enterpriseId, std::int64_t userA, std::int64_t userB);
   Chat findOrCreateEnvironmentChat(const ChatEnvironment& environment);
 
-  // Stores a message and counts it as unread for every other participant.
-  ChatMessage addMessage(std::int64_t chatId, std::int64_t authorId, const std::string& text);
+  // The user's role in the chat, when they take part in it.
+  std::optional<ChatRole> roleOf(std::int64_t chatId, std::int64_t userId);
 
  private:
   std::vector<ChatEntry> queryEntries(const std::string& from, const std::string& condition, std::int64_t viewerId,

@@ -7,7 +7,7 @@ namespace zibo::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a shipped entry, append.
-constexpr std::array<const char*, 5> kMigrations = {
+constexpr std::array<const char*, 6> kMigrations = {
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -311,6 +311,45 @@ CREATE TABLE notification_preferences (
   in_app INTEGER NOT NULL DEFAULT 1,
   updated_at TEXT NOT NULL,
   PRIMARY KEY (user_id, enterprise_id)
+);
+)sql",
+    R"sql(
+-- Messages: their kind, what they answer, the sender's nonce that makes a retried send
+-- return the first message, and the structured parts of system, webhook and forwarded
+-- messages and of mentions (JSON).
+ALTER TABLE chat_messages ADD COLUMN kind TEXT NOT NULL DEFAULT 'message' CHECK (kind IN ('message', 'system', 'webhook'));
+ALTER TABLE chat_messages ADD COLUMN parent_id INTEGER REFERENCES chat_messages(id) ON DELETE SET NULL;
+ALTER TABLE chat_messages ADD COLUMN nonce TEXT;
+ALTER TABLE chat_messages ADD COLUMN system TEXT;
+ALTER TABLE chat_messages ADD COLUMN webhook TEXT;
+ALTER TABLE chat_messages ADD COLUMN forwarded TEXT;
+ALTER TABLE chat_messages ADD COLUMN mentions TEXT;
+CREATE UNIQUE INDEX chat_messages_nonce ON chat_messages(chat_id, user_id, nonce) WHERE nonce IS NOT NULL;
+
+-- Attachments of messages: their own media and audio, and those they pass on as a forward.
+CREATE TABLE chat_message_files (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  message_id INTEGER NOT NULL REFERENCES chat_messages(id) ON DELETE CASCADE,
+  chat_id INTEGER NOT NULL REFERENCES chats(id) ON DELETE CASCADE,
+  role TEXT NOT NULL CHECK (role IN ('media', 'audio', 'forwarded_media', 'forwarded_audio')),
+  position INTEGER NOT NULL,
+  path TEXT NOT NULL,
+  name TEXT NOT NULL,
+  mime_type TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  duration INTEGER,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX chat_message_files_message ON chat_message_files(message_id, position);
+CREATE INDEX chat_message_files_chat ON chat_message_files(chat_id, id);
+
+CREATE TABLE chat_message_reactions (
+  message_id INTEGER NOT NULL REFERENCES chat_messages(id) ON DELETE CASCADE,
+  emoji TEXT NOT NULL,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  PRIMARY KEY (message_id, emoji, user_id)
 );
 )sql",
 };

@@ -19,6 +19,15 @@ std::string contentTypeForExtension(std::string_view extension) {
   if (extension == "jpg") return "image/jpeg";
   if (extension == "gif") return "image/gif";
   if (extension == "webp") return "image/webp";
+  // Audio and video play in the page; nothing served here runs script (no HTML, no SVG).
+  if (extension == "jpeg") return "image/jpeg";
+  if (extension == "mp4" || extension == "m4v") return "video/mp4";
+  if (extension == "mov") return "video/quicktime";
+  if (extension == "webm") return "video/webm";
+  if (extension == "ogg" || extension == "oga" || extension == "opus") return "audio/ogg";
+  if (extension == "mp3") return "audio/mpeg";
+  if (extension == "m4a") return "audio/mp4";
+  if (extension == "wav") return "audio/wav";
   return "application/octet-stream";
 }
 

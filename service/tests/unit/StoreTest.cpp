@@ -1,4 +1,5 @@
 #include "security/Password.h"
+#include "store/ChatMessageRepository.h"
 #include "store/ChatRepository.h"
 #include "store/CodeRepository.h"
 #include "store/EnterpriseRepository.h"
@@ -120,7 +121,12 @@ TEST_F(StoreTest, AnyPairHasOneDirectChatPerEnterpriseAndAMessageCountsAsUnreadF
   EXPECT_NE(elsewhere.chat.id, first.chat.id);
 
   chats.toggleListed(first.chat.id, bia.id);
-  chats.addMessage(first.chat.id, ana.id, "oi");
+  ChatMessageRepository messages{db};
+  NewMessage hello;
+  hello.chatId = first.chat.id;
+  hello.authorId = ana.id;
+  hello.text = "oi";
+  messages.add(hello);
   auto seenByBia = chats.entryOf(first.chat.id, bia.id, false);
   ASSERT_TRUE(seenByBia);
   EXPECT_EQ(seenByBia->unreadMessages, 1);
@@ -128,4 +134,72 @@ TEST_F(StoreTest, AnyPairHasOneDirectChatPerEnterpriseAndAMessageCountsAsUnreadF
   ASSERT_TRUE(seenByBia->otherUser);
   EXPECT_EQ(seenByBia->otherUser->id, ana.id);
   EXPECT_EQ(chats.entryOf(first.chat.id, ana.id, false)->unreadMessages, 0);
+}
+
+TEST_F(StoreTest, HistoryPagesByCursorStayPutWhileNewMessagesArrive) {
+  auto ana = newUser("ana@zibo.test");
+  auto bia = newUser("bia@zibo.test");
+  auto enterprise = enterprises.create({"Empresa", "", "roxo", ana.id});
+  ChatRepository chats{db};
+  ChatMessageRepository messages{db};
+  const auto chat = chats.findOrCreateDirect(enterprise.id, ana.id, bia.id).chat.id;
+  auto say = [&](const std::string& text) {
+    NewMessage message;
+    message.chatId = chat;
+    message.authorId = ana.id;
+    message.text = text;
+    return messages.add(message).message.base.id;
+  };
+  std::vector<std::int64_t> ids;
+  for (int i = 1; i <= 5; ++i) ids.push_back(say("m" + std::to_string(i)));
+  auto texts = [](const MessagePage& page) {
+    std::vector<std::string> out;
+    for (const auto& m : page.messages) out.push_back(m.base.text);
+    return out;
+  };
+
+  auto newest = messages.page(chat, std::nullopt, 1, 2);
+  EXPECT_EQ(texts(newest), (std::vector<std::string>{"m4", "m5"}));
+  EXPECT_TRUE(newest.hasOlder);
+  say("m6");
+  // Counted pages shift with every send; the cursor does not.
+  EXPECT_EQ(texts(messages.page(chat, std::nullopt, 2, 2)), (std::vector<std::string>{"m3", "m4"}));
+  auto older = messages.page(chat, newest.messages.front().base.id, 2, 2);
+  EXPECT_EQ(texts(older), (std::vector<std::string>{"m2", "m3"}));
+  EXPECT_TRUE(older.hasOlder);
+  auto oldest = messages.page(chat, older.messages.front().base.id, 3, 2);
+  EXPECT_EQ(texts(oldest), (std::vector<std::string>{"m1"}));
+  EXPECT_FALSE(oldest.hasOlder);
+}
+
+TEST_F(StoreTest, ANonceMakesOneMessageAndReadMarksOnlyMoveForward) {
+  auto ana = newUser("ana@zibo.test");
+  auto bia = newUser("bia@zibo.test");
+  auto enterprise = enterprises.create({"Empresa", "", "roxo", ana.id});
+  ChatRepository chats{db};
+  ChatMessageRepository messages{db};
+  const auto chat = chats.findOrCreateDirect(enterprise.id, ana.id, bia.id).chat.id;
+
+  NewMessage message;
+  message.chatId = chat;
+  message.authorId = ana.id;
+  message.text = "ok";
+  message.nonce = "n-1";
+  auto first = messages.add(message);
+  auto retried = messages.add(message);
+  EXPECT_TRUE(first.created);
+  EXPECT_FALSE(retried.created);
+  EXPECT_EQ(retried.message.base.id, first.message.base.id);
+  message.nonce = "n-2";  // the same text sent again is another message
+  auto second = messages.add(message);
+  EXPECT_TRUE(second.created);
+  message.nonce.reset();
+  auto third = messages.add(message);
+  EXPECT_EQ(chats.entryOf(chat, bia.id, false)->unreadMessages, 3);
+
+  EXPECT_EQ(messages.markRead(chat, bia.id, second.message.base.id), 1);
+  // A stale mark for an older message does not bring messages back to unread.
+  EXPECT_EQ(messages.markRead(chat, bia.id, first.message.base.id), 1);
+  EXPECT_EQ(messages.markRead(chat, bia.id, third.message.base.id), 0);
+  EXPECT_EQ(messages.totalUnread(enterprise.id, bia.id), 0);
 }
