@@ -26,11 +26,16 @@ const char* kUsage = R"(Usage: zibo-service [options]
   --pong-timeout SECONDS     how long a pinged client may take to answer (30)
   --max-body-bytes BYTES     largest accepted request body (10485760)
   --workers N                threads for password hashing and large bodies (one per core, at most 4)
+  --max-upload-bytes BYTES   largest message body with attachments (525336576)
   --token-lifetime SECONDS   lifetime of bearer tokens (2592000)
   --invitation-lifetime SECONDS
                              lifetime of invitations to join or connect enterprises (604800)
   --restore-period DAYS      how long a deleted enterprise can be restored (30)
   --restore-word WORD        confirmation word a restore request must carry (RESTAURAR)
+  --link-preview-allow ADDRESS
+                             an IP address link previews may fetch from although it is not
+                             public (repeatable; none by default)
+  --link-preview-timeout MS  time allowed to fetch one link preview (8000)
   --seed-demo                create the demo enterprise and accounts when missing, and print them
   --demo-password PASSWORD   password of the demo accounts (zibo-demo-123)
   --verbose                  log every request
@@ -70,11 +75,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       {"--pong-timeout", [&](const std::string& v) { config.pongTimeoutSeconds = parsePositiveInt(v); }},
       {"--max-body-bytes", [&](const std::string& v) { config.maxBodyBytes = std::stoull(v); }},
       {"--workers", [&](const std::string& v) { config.workerThreads = static_cast<std::size_t>(parsePositiveInt(v)); }},
+      {"--max-upload-bytes", [&](const std::string& v) { config.maxUploadBytes = std::stoull(v); }},
       {"--token-lifetime", [&](const std::string& v) { config.tokenLifetimeSeconds = parsePositiveInt(v); }},
       {"--invitation-lifetime", [&](const std::string& v) { config.invitationLifetimeSeconds = parsePositiveInt(v); }},
       {"--restore-period", [&](const std::string& v) { config.restorePeriodDays = parsePositiveInt(v); }},
       {"--restore-word", [&](const std::string& v) { config.restoreWord = v; }},
       {"--demo-password", [&](const std::string& v) { config.demoPassword = v; }},
+      {"--link-preview-allow", [&](const std::string& v) { config.linkPreviewAllowedAddresses.push_back(v); }},
+      {"--link-preview-timeout", [&](const std::string& v) { config.linkPreviewTimeoutMs = parsePositiveInt(v); }},
   };
 
   for (std::size_t i = 0; i < args.size(); ++i) {

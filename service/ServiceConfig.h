@@ -25,10 +25,16 @@ struct ServiceConfig {
 
   std::uint64_t maxBodyBytes = 10 * 1024 * 1024;
   std::size_t workerThreads = 0;  // threads for CPU-heavy work; 0: one per core, at most 4
+  // Messages with attachments: ten files of up to 50 MB each, and the form around them.
+  std::uint64_t maxUploadBytes = 10ull * 52'428'800 + 1024 * 1024;
   std::int64_t tokenLifetimeSeconds = 30LL * 24 * 3600;
   std::int64_t invitationLifetimeSeconds = 7LL * 24 * 3600;
   int restorePeriodDays = 30;          // how long a deleted enterprise can be restored
   std::string restoreWord = "RESTAURAR";  // what a restore request must carry, agreed with the client
+
+  // Link previews fetch outside pages: only public addresses, plus these exact ones.
+  std::vector<std::string> linkPreviewAllowedAddresses;
+  int linkPreviewTimeoutMs = 8000;
 
   bool seedDemo = false;
   std::string demoPassword = "zibo-demo-123";

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
           std::make_shared<http::HttpSession>(
               std::move(socket),
               [&api](const http::Message& m, const std::string& peer) { return api.handle(m, peer); }, nullptr,
-              config.maxBodyBytes)
+              [&config](std::string_view target) { return api::bodyLimitFor(config, target); })
               ->start();
         });
     realtime::RealtimeServer realtimeServer(

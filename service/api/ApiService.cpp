@@ -10,6 +10,7 @@
 #include "api/environments/EnvironmentEndpoints.h"
 #include "api/notifications/NotificationEndpoints.h"
 #include "api/onboarding/OnboardingEndpoints.h"
+#include "api/preview/LinkPreviewEndpoints.h"
 #include "api/updates/UpdateEndpoints.h"
 #include "api/users/UserEndpoints.h"
 #include "http/ApiError.h"
@@ -17,6 +18,7 @@
 #include "http/HttpSession.h"
 #include "store/DurableFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -38,7 +40,18 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerBroadcastingEndpoints(router_, ctx_);
   registerChatEndpoints(router_, ctx_);
   registerNotificationEndpoints(router_, ctx_);
+  registerLinkPreviewEndpoints(router_, ctx_);
   registerUpdateEndpoints(router_, ctx_);
+}
+
+std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target) {
+  const auto path = target.substr(0, target.find('?'));
+  const auto segments = http::splitPath(path);
+  // /api/chats/{chat_id}/messages and /api/chats/messages/{message_id}/forward
+  const bool send = segments.size() == 4 && segments[0] == "api" && segments[1] == "chats" && segments[3] == "messages";
+  const bool forward = segments.size() == 5 && segments[0] == "api" && segments[1] == "chats" &&
+                       segments[2] == "messages" && segments[4] == "forward";
+  return send || forward ? std::max(config.maxUploadBytes, config.maxBodyBytes) : config.maxBodyBytes;
 }
 
 boost::asio::awaitable<http::Response> ApiService::handle(const http::Message& message, const std::string& peerAddress) {

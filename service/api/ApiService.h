@@ -8,6 +8,9 @@
 
 namespace zibo::api {
 
+// Message sends and forwards carry attachments; every other request stays small.
+std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target);
+
 class ApiService {
  public:
   explicit ApiService(ServiceContext& ctx);

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <iostream>
+#include <limits>
 
 namespace zibo::http {
 
@@ -26,10 +27,13 @@ Response rawJsonResponse(unsigned status, std::string body, unsigned version, bo
   return response;
 }
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnUpgrade onUpgrade,
-                         std::uint64_t bodyLimit)
+HttpSession::BodyLimit fixedBodyLimit(std::uint64_t bytes) {
+  return [bytes](std::string_view) { return bytes; };
+}
+
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnUpgrade onUpgrade, BodyLimit bodyLimit)
     : stream_(std::move(socket)), handle_(std::move(handle)), onUpgrade_(std::move(onUpgrade)),
-      bodyLimit_(bodyLimit) {}
+      bodyLimit_(std::move(bodyLimit)) {}
 
 void HttpSession::start() {
   beast::error_code ec;
@@ -40,11 +44,24 @@ void HttpSession::start() {
 
 void HttpSession::readNext() {
   parser_ = std::make_unique<beast_http::request_parser<beast_http::string_body>>();
-  parser_->body_limit(bodyLimit_);
   parser_->header_limit(16 * 1024);
+  // The real limit depends on the target and is set once the headers are in.
+  parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
   stream_.expires_after(std::chrono::seconds(60));
+  beast_http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+}
+
+void HttpSession::onHeader(beast::error_code ec) {
+  if (ec) return onRead(ec);
+  const auto target = parser_->get().target();
+  currentLimit_ = bodyLimit_(std::string_view(target.data(), target.size()));
+  // A declared length is judged now: the parser checks it only while reading the headers.
+  if (auto length = parser_->content_length(); length && *length > currentLimit_)
+    return onRead(beast_http::error::body_limit);
+  parser_->body_limit(currentLimit_);
   beast_http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
 
 void HttpSession::onRead(beast::error_code ec) {
@@ -56,7 +73,7 @@ void HttpSession::onRead(beast::error_code ec) {
   }
   if (ec == beast_http::error::body_limit) {
     auto response = jsonResponse(
-        413, {{"message", "O corpo da requisição excede o limite de " + std::to_string(bodyLimit_) + " bytes."}}, 11,
+        413, {{"message", "O corpo da requisição excede o limite de " + std::to_string(currentLimit_) + " bytes."}}, 11,
         false);
     // The headers were read, so a browser caller can still be told why.
     addCorsHeaders(response, std::string(parser_->get()[beast_http::field::origin]));

@@ -21,13 +21,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // Answers one request from the peer at `peerAddress`.
   using Handle = std::function<boost::asio::awaitable<Response>(const Message&, const std::string& peerAddress)>;
   using OnUpgrade = std::function<void(beast::tcp_stream, Message)>;
+  // The largest body accepted for a request target, decided once its headers are read.
+  using BodyLimit = std::function<std::uint64_t(std::string_view target)>;
 
-  HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnUpgrade onUpgrade,
-              std::uint64_t bodyLimit);
+  HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnUpgrade onUpgrade, BodyLimit bodyLimit);
   void start();
 
  private:
   void readNext();
+  void onHeader(beast::error_code ec);
   void onRead(beast::error_code ec);
   static boost::asio::awaitable<void> answer(std::shared_ptr<HttpSession> self, Message message);
   void send(Response response);
@@ -38,9 +40,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::unique_ptr<beast_http::request_parser<beast_http::string_body>> parser_;
   Handle handle_;
   OnUpgrade onUpgrade_;
-  std::uint64_t bodyLimit_;
+  BodyLimit bodyLimit_;
+  std::uint64_t currentLimit_ = 0;
   std::string peerAddress_;
 };
+
+// The same limit for every target.
+HttpSession::BodyLimit fixedBodyLimit(std::uint64_t bytes);
 
 // A JSON answer with the usual headers.
 Response jsonResponse(unsigned status, const nlohmann::json& body, unsigned version, bool keepAlive);

@@ -20,7 +20,7 @@ RealtimeServer::RealtimeServer(boost::asio::io_context& ioc, const boost::asio::
         [this](beast::tcp_stream stream, http::Message message) {
           std::make_shared<WebSocketSession>(std::move(stream), hub_, settings_)->start(std::move(message));
         },
-        kEventsApiBodyLimit)
+        http::fixedBodyLimit(kEventsApiBodyLimit))
         ->start();
   });
 }
