@@ -3,6 +3,7 @@
 #include "api/auth/AuthEndpoints.h"
 #include "api/broadcasting/BroadcastingEndpoints.h"
 #include "api/chats/ChatEndpoints.h"
+#include "api/chats/MessageEndpoints.h"
 #include "api/enterprises/ConnectionEndpoints.h"
 #include "api/enterprises/EnterpriseEndpoints.h"
 #include "api/enterprises/InvitationEndpoints.h"
@@ -39,6 +40,7 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerOnboardingEndpoints(router_, ctx_);
   registerBroadcastingEndpoints(router_, ctx_);
   registerChatEndpoints(router_, ctx_);
+  registerMessageEndpoints(router_, ctx_);
   registerNotificationEndpoints(router_, ctx_);
   registerLinkPreviewEndpoints(router_, ctx_);
   registerUpdateEndpoints(router_, ctx_);

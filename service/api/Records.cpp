@@ -1,5 +1,7 @@
 #include "api/Records.h"
 
+#include <algorithm>
+
 #include "http/JsonWriter.h"
 
 namespace zibo::api {
@@ -177,11 +179,12 @@ std::string presenceStatus(ServiceContext& ctx, std::int64_t enterpriseId, const
 
 namespace {
 
-void writePerson(http::JsonWriter& out, ServiceContext& ctx, const store::ChatPerson& person) {
+void writePerson(http::JsonWriter& out, ServiceContext& ctx, const store::ChatPerson& person, bool withEmail = false) {
   const auto photo = publicFileUrl(ctx.config, person.profilePhotoPath);
   out.beginObject();
   out.key("id").value(person.id);
   out.key("name").value(person.name);
+  if (withEmail) out.key("email").value(person.email);
   out.key("profile_picture").value(photo);
   out.key("color_icon_enterprise").beginObject();
   out.key("color").value(person.color);
@@ -218,6 +221,141 @@ void writeChatMessage(http::JsonWriter& out, ServiceContext& ctx, const store::C
 nlohmann::json chatMessageRecord(ServiceContext& ctx, const store::ChatMessage& message) {
   http::JsonWriter out;
   writeChatMessage(out, ctx, message);
+  return parsed(out);
+}
+
+namespace {
+
+void writeMedia(http::JsonWriter& out, ServiceContext& ctx, const store::MessageFile& file) {
+  out.beginObject();
+  out.key("id").value(file.id);
+  out.key("uuid").value(file.uuid);
+  out.key("url").value(publicFileUrl(ctx.config, file.path));
+  out.key("name").value(file.name);
+  out.key("type").value(file.mimeType);
+  out.key("size").value(file.size);
+  if (file.durationSeconds) out.key("duration").value(*file.durationSeconds);
+  out.endObject();
+}
+
+// The media list and the audio of one role pair ("media"/"audio" or the forwarded ones).
+void writeAttachments(http::JsonWriter& out, ServiceContext& ctx, const std::vector<store::MessageFile>& files,
+                      std::string_view mediaRole, std::string_view audioRole) {
+  out.key("medias").beginArray();
+  for (const auto& file : files)
+    if (file.role == mediaRole) writeMedia(out, ctx, file);
+  out.endArray();
+  out.key("audio");
+  auto audio = std::find_if(files.begin(), files.end(), [&](const store::MessageFile& f) { return f.role == audioRole; });
+  if (audio != files.end()) writeMedia(out, ctx, *audio);
+  else out.null();
+}
+
+void writeJsonOrNull(http::JsonWriter& out, const nlohmann::json& value) {
+  if (value.is_null()) out.null();
+  else out.raw(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace
+
+nlohmann::json reactionsRecord(const std::vector<store::MessageReaction>& reactions) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& reaction : reactions) {
+    auto& users = out[reaction.emoji];
+    if (!users.is_array()) users = nlohmann::json::array();
+    users.push_back({{"id", reaction.userId}, {"name", reaction.userName}});
+  }
+  return out;
+}
+
+void writeFullMessage(http::JsonWriter& out, ServiceContext& ctx, const store::StoredMessage& message) {
+  const auto& base = message.base;
+  const bool deleted = base.deletedAt.has_value();
+  out.beginObject();
+  out.key("id").value(base.id);
+  out.key("uuid").value(base.uuid);
+  out.key("chat_id").value(base.chatId);
+  out.key("kind").value(message.kind);
+
+  out.key("content").beginObject();
+  out.key("text").value(deleted ? std::string_view() : std::string_view(base.text));
+  if (deleted) {
+    out.key("medias").beginArray().endArray();
+    out.key("audio").null();
+  } else {
+    writeAttachments(out, ctx, message.files, "media", "audio");
+  }
+  if (!message.webhook.is_null()) {
+    out.key("webhook");
+    writeJsonOrNull(out, message.webhook);
+    if (auto id = message.webhook.find("id"); id != message.webhook.end()) {
+      out.key("webhook_id");
+      writeJsonOrNull(out, *id);
+    }
+  }
+  out.endObject();
+
+  out.key("author");
+  if (base.author) writePerson(out, ctx, *base.author, true);
+  else out.null();
+  out.key("sent_at").value(isoTime(base.sentAt));
+  out.key("edited_at");
+  if (message.editedAt) out.value(isoTime(*message.editedAt));
+  else out.null();
+  out.key("deleted_at");
+  if (deleted) out.value(isoTime(*base.deletedAt));
+  else out.null();
+
+  out.key("parent");
+  if (message.parent) {
+    const auto& parent = *message.parent;
+    out.beginObject();
+    out.key("id").value(parent.id);
+    out.key("text").value(parent.text);
+    out.key("content_type").value("text");
+    out.key("author");
+    if (parent.author) writePerson(out, ctx, *parent.author);
+    else out.null();
+    out.key("deleted_at");
+    if (parent.deletedAt) out.value(isoTime(*parent.deletedAt));
+    else out.null();
+    out.endObject();
+  } else {
+    out.null();
+  }
+
+  out.key("forwarded_from");
+  if (message.forwarded && !deleted) {
+    const auto& copy = *message.forwarded;
+    out.beginObject();
+    out.key("chat").beginObject().key("name").value(copy.chatName).endObject();
+    out.key("author").beginObject();
+    out.key("id");
+    if (copy.authorId) out.value(*copy.authorId);
+    else out.null();
+    out.key("name").value(copy.authorName);
+    out.endObject();
+    out.key("text").value(copy.text);
+    writeAttachments(out, ctx, message.files, "forwarded_media", "forwarded_audio");
+    out.endObject();
+  } else {
+    out.null();
+  }
+
+  out.key("reactions");
+  if (deleted) out.raw("{}");
+  else out.raw(reactionsRecord(message.reactions).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  out.key("system");
+  writeJsonOrNull(out, message.system);
+  out.key("nonce");
+  if (message.nonce) out.value(*message.nonce);
+  else out.null();
+  out.endObject();
+}
+
+nlohmann::json fullMessageRecord(ServiceContext& ctx, const store::StoredMessage& message) {
+  http::JsonWriter out;
+  writeFullMessage(out, ctx, message);
   return parsed(out);
 }
 

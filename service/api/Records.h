@@ -36,6 +36,13 @@ std::string isoTime(const std::string& stored);
 std::string presenceStatus(ServiceContext& ctx, std::int64_t enterpriseId, const store::ChatPerson& person);
 nlohmann::json chatMessageRecord(ServiceContext& ctx, const store::ChatMessage& message);
 void writeChatMessage(http::JsonWriter& out, ServiceContext& ctx, const store::ChatMessage& message);
+// A message as the conversation shows it: content with its media and audio, author, reply,
+// forward, reactions and the system or webhook parts. A deleted message keeps its place and
+// loses its content.
+void writeFullMessage(http::JsonWriter& out, ServiceContext& ctx, const store::StoredMessage& message);
+nlohmann::json fullMessageRecord(ServiceContext& ctx, const store::StoredMessage& message);
+// Emoji → the people who reacted with it, in the order they did.
+nlohmann::json reactionsRecord(const std::vector<store::MessageReaction>& reactions);
 // A chat as the viewer's lists show it. Long lists write it as text; one chat is a document.
 void writeChatSummary(http::JsonWriter& out, ServiceContext& ctx, const store::ChatEntry& entry);
 nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& entry);

@@ -2,6 +2,7 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/chats/ChatAccess.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "http/ApiError.h"
 #include "http/BearerAuth.h"
@@ -22,49 +23,9 @@ namespace {
 
 constexpr std::size_t kMaxStyleBytes = 512 * 1024;
 
-// Unknown chats and chats of other enterprises answer alike, so that nothing is given away.
-ApiError chatNotFound() { return ApiError::notFound("Conversa não encontrada."); }
-
-// Owners and managers reach every environment, and with it every environment chat.
-bool reachesEveryEnvironment(const MemberOf& member) { return member.isAdmin(); }
-
-// The caller's place in an enterprise, or nothing: chat lookups answer 404 rather than
-// telling whether the enterprise exists.
-std::optional<MemberOf> memberOf(ServiceContext& ctx, std::int64_t enterpriseId, std::int64_t userId) {
-  auto enterprise = ctx.enterprises.findById(enterpriseId);
-  if (!enterprise) return std::nullopt;
-  auto membership = ctx.enterprises.membership(enterpriseId, userId);
-  if (!membership) return std::nullopt;
-  return MemberOf{std::move(*enterprise), std::move(*membership)};
-}
-
 // The enterprise a list call works in; the caller must belong to it.
 MemberOf scopedMember(ServiceContext& ctx, const ApiRequest& request, std::int64_t userId) {
   return requireMember(ctx, userId, scopedEnterpriseId(ctx, request));
-}
-
-struct OpenChat {
-  store::ChatEntry entry;
-  MemberOf access;
-};
-
-// A chat the caller may open, as they see it.
-OpenChat openChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId) {
-  auto chat = ctx.chats.findById(chatId);
-  if (!chat) throw chatNotFound();
-  auto access = memberOf(ctx, chat->enterpriseId, userId);
-  if (!access) throw chatNotFound();
-  auto entry = ctx.chats.entryOf(chatId, userId, reachesEveryEnvironment(*access));
-  if (!entry) throw chatNotFound();
-  return {std::move(*entry), std::move(*access)};
-}
-
-// The socket that caused a change hears no echo of it.
-std::string originSocket(const ApiRequest& request) {
-  auto socket = request.header("X-Socket-Id");
-  if (socket.empty() && request.body.is_object())
-    if (auto it = request.body.find("socket_id"); it != request.body.end() && it->is_string()) socket = *it;
-  return socket.size() <= 40 ? socket : std::string();
 }
 
 // The list answer, written as text: a user may have thousands of chats. Favourites come as
@@ -125,22 +86,6 @@ Reply environmentChat(ServiceContext& ctx, ApiRequest& request) {
   ctx.chats.addParticipant(chat.id, caller.user.id, store::ChatRole::Member);
   auto open = openChat(ctx, chat.id, caller.user.id);
   return {200, {{"data", chatDetailRecord(ctx, open.entry, ctx.chats.participants(chat.id))}}};
-}
-
-// Public channels and reachable environment chats are joined by the first personal action
-// on them; other chats need the caller to take part already.
-void joinIfOpen(ServiceContext& ctx, const OpenChat& open, std::int64_t userId, const std::string& socket) {
-  if (open.entry.isParticipant) return;
-  if (!ctx.chats.addParticipant(open.entry.chat.id, userId, store::ChatRole::Member)) return;
-  auto participants = ctx.chats.participants(open.entry.chat.id);
-  auto joined = std::find_if(participants.begin(), participants.end(),
-                             [&](const store::ChatParticipant& p) { return p.user.id == userId; });
-  if (joined == participants.end()) return;
-  auto user = nlohmann::json{{"id", joined->user.id}, {"name", joined->user.name}, {"email", joined->user.email}};
-  ctx.broadcaster.publish({chatChannelName(open.entry.chat)}, "chat.member.added",
-                          {{"chat_id", open.entry.chat.id},
-                           {"participant", {{"user", user}, {"role", "member"}, {"is_external", false}}}},
-                          socket);
 }
 
 Reply toggleFavorite(ServiceContext& ctx, ApiRequest& request) {

@@ -1,0 +1,61 @@
+#include "api/chats/ChatAccess.h"
+
+#include "api/Records.h"
+
+#include <algorithm>
+
+namespace zibo::api {
+
+using http::ApiError;
+
+ApiError chatNotFound() { return ApiError::notFound("Conversa não encontrada."); }
+
+std::optional<MemberOf> memberOf(ServiceContext& ctx, std::int64_t enterpriseId, std::int64_t userId) {
+  auto enterprise = ctx.enterprises.findById(enterpriseId);
+  if (!enterprise) return std::nullopt;
+  auto membership = ctx.enterprises.membership(enterpriseId, userId);
+  if (!membership) return std::nullopt;
+  return MemberOf{std::move(*enterprise), std::move(*membership)};
+}
+
+OpenChat openChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId) {
+  auto chat = ctx.chats.findById(chatId);
+  if (!chat) throw chatNotFound();
+  auto access = memberOf(ctx, chat->enterpriseId, userId);
+  if (!access) throw chatNotFound();
+  auto entry = ctx.chats.entryOf(chatId, userId, reachesEveryEnvironment(*access));
+  if (!entry) throw chatNotFound();
+  return {std::move(*entry), std::move(*access)};
+}
+
+std::string originSocket(const http::ApiRequest& request) {
+  auto socket = request.header("X-Socket-Id");
+  if (socket.empty() && request.body.is_object())
+    if (auto it = request.body.find("socket_id"); it != request.body.end() && it->is_string()) socket = *it;
+  return socket.size() <= 40 ? socket : std::string();
+}
+
+void joinIfOpen(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const std::string& socket) {
+  if (open.entry.isParticipant) return;
+  if (!ctx.chats.addParticipant(open.entry.chat.id, userId, store::ChatRole::Member)) return;
+  open.entry.isParticipant = true;
+  auto participants = ctx.chats.participants(open.entry.chat.id);
+  auto joined = std::find_if(participants.begin(), participants.end(),
+                             [&](const store::ChatParticipant& p) { return p.user.id == userId; });
+  if (joined == participants.end()) return;
+  auto user = nlohmann::json{{"id", joined->user.id}, {"name", joined->user.name}, {"email", joined->user.email}};
+  ctx.broadcaster.publish({chatChannelName(open.entry.chat)}, "chat.member.added",
+                          {{"chat_id", open.entry.chat.id},
+                           {"participant", {{"user", user}, {"role", "member"}, {"is_external", false}}}},
+                          socket);
+}
+
+void requireWriter(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const std::string& socket) {
+  joinIfOpen(ctx, open, userId, socket);
+  auto role = ctx.chats.roleOf(open.entry.chat.id, userId);
+  if (!role) throw ApiError::forbidden("Você não participa desta conversa.");
+  if (open.entry.chat.onlyAdminsCanPost && *role == store::ChatRole::Member)
+    throw ApiError::forbidden("Apenas admins podem enviar mensagens neste canal");
+}
+
+}  // namespace zibo::api

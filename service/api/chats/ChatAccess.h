@@ -1,0 +1,43 @@
+#pragma once
+// Who may open a chat and who may write in it; shared by the chat and message endpoints.
+#include "api/ServiceContext.h"
+#include "api/enterprises/EnterpriseAccess.h"
+#include "http/ApiError.h"
+#include "http/Request.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zibo::api {
+
+// Unknown chats and chats of other enterprises answer alike, so that nothing is given away.
+http::ApiError chatNotFound();
+
+// Owners and managers reach every environment, and with it every environment chat.
+inline bool reachesEveryEnvironment(const MemberOf& member) { return member.isAdmin(); }
+
+// The caller's place in an enterprise, or nothing: chat lookups answer 404 rather than
+// telling whether the enterprise exists.
+std::optional<MemberOf> memberOf(ServiceContext& ctx, std::int64_t enterpriseId, std::int64_t userId);
+
+struct OpenChat {
+  store::ChatEntry entry;
+  MemberOf access;
+};
+
+// A chat the caller may open, as they see it; 404 otherwise.
+OpenChat openChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId);
+
+// The socket that caused a change, to spare it the echo of changes it already shows.
+std::string originSocket(const http::ApiRequest& request);
+
+// Public channels and reachable environment chats are joined by the first personal action
+// on them; other chats need the caller to take part already.
+void joinIfOpen(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const std::string& socket);
+
+// Joins when open (above), then checks that the caller may write here: a participant, and
+// an admin or owner of a channel where only admins post. 403 otherwise.
+void requireWriter(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const std::string& socket);
+
+}  // namespace zibo::api

@@ -1,0 +1,30 @@
+#include "api/chats/MessageEvents.h"
+
+#include "api/Records.h"
+#include "api/enterprises/EnterpriseAccess.h"
+
+namespace zibo::api {
+
+nlohmann::json announceNewMessage(ServiceContext& ctx, const store::Chat& chat, const store::StoredMessage& message) {
+  auto record = fullMessageRecord(ctx, message);
+  // The sender's own pages hear the echo too: the send's nonce lets them match it.
+  ctx.broadcaster.publish({chatChannelName(chat)}, message.kind == "system" ? "chat.system.event" : "chat.message.sent",
+                          record);
+
+  const auto enterprise = ctx.enterprises.findById(chat.enterpriseId);
+  const auto authorId = message.base.author ? message.base.author->id : 0;
+  for (const auto& participant : ctx.chatMessages.unreadCounts(chat.id)) {
+    if (participant.userId == authorId) continue;
+    ctx.broadcaster.publish({userChannel(participant.userId)}, "chat.message.received",
+                            {{"data",
+                              {{"chat_id", chat.id},
+                               {"unread_messages", participant.unreadMessages},
+                               {"last_message", record},
+                               {"enterprise_id", chat.enterpriseId},
+                               {"enterprise_uuid", enterprise ? enterprise->uuid : ""},
+                               {"channel", "chat." + chat.kind + "." + std::to_string(chat.id)}}}});
+  }
+  return record;
+}
+
+}  // namespace zibo::api
