@@ -250,6 +250,21 @@ describe("sending", () => {
     sql(`UPDATE chats SET only_admins_can_post = 0 WHERE id = ${diretoria.id}`);
   });
 
+  it("tells the people a message mentions, in their notification centre", async () => {
+    const geral = await chatNamed(ana, "geral");
+    const mentions = async () => {
+      const listed = await api.call<{ data: { data: Array<{ notification_type: string }> } }>(
+        "GET",
+        `notifications?enterprise_uuid=${enterprise.uuid}`,
+        { token: bruno.token },
+      );
+      return listed.body.data.data.filter((n) => n.notification_type === "chat_mention").length;
+    };
+    const before = await mentions();
+    expect((await send(ana, geral.id, "@Bruno Gerente pode ver?", { "content[mentions][]": String(bruno.user.id) })).status).toBe(201);
+    expect(await mentions()).toBe(before + 1);
+  });
+
   it("replies only to messages of the same chat, and shows what is answered", async () => {
     const geral = await chatNamed(ana, "geral");
     const direct = await chatNamed(ana, "Bruno Gerente");

@@ -5,6 +5,7 @@
 #include "api/chats/ChatAccess.h"
 #include "api/chats/MessageAttachments.h"
 #include "api/chats/MessageEvents.h"
+#include "api/notifications/Notify.h"
 #include "http/ApiError.h"
 #include "http/Input.h"
 #include "http/JsonWriter.h"
@@ -156,6 +157,19 @@ Reply listMessages(ServiceContext& ctx, ApiRequest& request) {
   return reply;
 }
 
+// What the notification centre hears of a send: "all" mentions every participant.
+SentMessage sentMessageOf(ServiceContext& ctx, const store::Chat& chat, const store::User& author, const std::string& text,
+                          const nlohmann::json& mentions) {
+  SentMessage sent{chat.enterpriseId, chat.id, chat.kind, chat.name, author.id, author.name, text, {}};
+  if (!mentions.is_array()) return sent;
+  for (const auto& mention : mentions) {
+    if (mention.is_number_integer()) sent.mentionedUserIds.push_back(mention.get<std::int64_t>());
+    else if (mention == "all")
+      for (const auto& participant : ctx.chats.participants(chat.id)) sent.mentionedUserIds.push_back(participant.user.id);
+  }
+  return sent;
+}
+
 Reply sendMessage(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto open = openChat(ctx, request.idParam("chat_id"), caller.user.id);
@@ -193,6 +207,7 @@ Reply sendMessage(ServiceContext& ctx, ApiRequest& request) {
   if (!added.created) return messageReply(200, "Mensagem já enviada.", fullMessageRecord(ctx, added.message));
   attachments.keep();
   auto record = announceNewMessage(ctx, open.entry.chat, added.message);
+  notifyMessage(ctx, sentMessageOf(ctx, open.entry.chat, caller.user, text, message.mentions));
   return messageReply(201, "Mensagem enviada.", record);
 }
 
