@@ -24,6 +24,8 @@ const char* kUsage = R"(Usage: zibo-service [options]
   --app-secret SECRET        realtime application secret (zibo-local-secret)
   --activity-timeout SECONDS realtime activity timeout announced to clients (120)
   --pong-timeout SECONDS     how long a pinged client may take to answer (30)
+  --max-channels-per-connection N
+                             channels one realtime connection may be subscribed to (1000)
   --max-body-bytes BYTES     largest accepted request body (10485760)
   --workers N                threads for password hashing and large bodies (one per core, at most 4)
   --max-upload-bytes BYTES   largest message body with attachments (525336576)
@@ -73,6 +75,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       {"--app-secret", [&](const std::string& v) { config.appSecret = v; }},
       {"--activity-timeout", [&](const std::string& v) { config.activityTimeoutSeconds = parsePositiveInt(v); }},
       {"--pong-timeout", [&](const std::string& v) { config.pongTimeoutSeconds = parsePositiveInt(v); }},
+      {"--max-channels-per-connection",
+       [&](const std::string& v) { config.maxChannelsPerConnection = static_cast<std::size_t>(parsePositiveInt(v)); }},
       {"--max-body-bytes", [&](const std::string& v) { config.maxBodyBytes = std::stoull(v); }},
       {"--workers", [&](const std::string& v) { config.workerThreads = static_cast<std::size_t>(parsePositiveInt(v)); }},
       {"--max-upload-bytes", [&](const std::string& v) { config.maxUploadBytes = std::stoull(v); }},

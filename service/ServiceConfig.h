@@ -22,6 +22,7 @@ struct ServiceConfig {
   std::string appSecret = "zibo-local-secret";
   int activityTimeoutSeconds = 120;
   int pongTimeoutSeconds = 30;
+  std::size_t maxChannelsPerConnection = 1000;
 
   std::uint64_t maxBodyBytes = 10 * 1024 * 1024;
   std::size_t workerThreads = 0;  // threads for CPU-heavy work; 0: one per core, at most 4

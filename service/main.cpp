@@ -8,6 +8,7 @@
 #include "http/Listener.h"
 #include "realtime/Hub.h"
 #include "realtime/RealtimeServer.h"
+#include "runtime/HeapTrimmer.h"
 #include "runtime/WorkerPool.h"
 #include "seed/DemoSeed.h"
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
 
   try {
     // The hub outlives the event loop: sessions still queued in it unregister on destruction.
-    realtime::Hub hub;
+    realtime::Hub hub(config.maxChannelsPerConnection);
     asio::io_context ioc{1};
     // Declared after the loop so that it stops first: its threads post results to the loop.
     runtime::WorkerPool workers(config.workerThreads);
@@ -80,17 +81,24 @@ int main(int argc, char** argv) {
       std::cout << seed::describeDemoData(demo, config.demoPassword);
     }
 
+    // Realtime subscriptions hold most of what closing sockets free; 10,000 of them are
+    // some 4 MiB.
+    runtime::HeapTrimmer heapTrimmer(ioc.get_executor(), std::chrono::seconds(10),
+                                     [&hub] { return hub.endedSubscriptions(); }, 10'000);
+
     asio::signal_set signals(ioc, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code& ec, int) {
       if (ec) return;
       std::cerr << "zibo-service: stopping\n";
       httpListener->stop();
       realtimeServer.stop();
+      heapTrimmer.stop();
       ioc.stop();
     });
 
     httpListener->start();
     realtimeServer.start();
+    heapTrimmer.start();
     std::cout << "zibo-service ready: api http://" << config.host << ':' << httpListener->port()
               << "/api realtime ws://" << config.host << ':' << realtimeServer.port() << "/app/" << config.appKey
               << " database " << config.database << " outbox " << config.outboxDir << std::endl;

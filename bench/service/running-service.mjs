@@ -10,11 +10,11 @@ const root = resolve(import.meta.dirname, "../..");
 export const binary = process.env.ZIBO_SERVICE_BIN ?? join(root, "build/service/zibo-service");
 export const demoPassword = "bench-pass-123";
 
-/** Resolves once the service is ready; `stderr` is "inherit" or "ignore". */
-export async function startService({ stderr = "inherit" } = {}) {
+/** Resolves once the service is ready; `stderr` is "inherit" or "ignore"; `args` are added options. */
+export async function startService({ stderr = "inherit", args = [] } = {}) {
   const dir = mkdtempSync(join(tmpdir(), "zibo-service-bench-"));
   const child = spawn(binary, ["--database", join(dir, "bench.sqlite"), "--http-port", "0", "--realtime-port", "0",
-    "--seed-demo", "--demo-password", demoPassword], { stdio: ["ignore", "pipe", stderr] });
+    "--seed-demo", "--demo-password", demoPassword, ...args], { stdio: ["ignore", "pipe", stderr] });
   const lines = createInterface({ input: child.stdout });
   const ready = await new Promise((res, rej) => {
     child.once("exit", (code) => rej(new Error(`zibo-service exited with ${code}`)));

@@ -6,9 +6,6 @@ namespace zibo::realtime {
 
 namespace {
 
-// A socket that asks for more signatures than this without using them loses the unused ones.
-constexpr std::size_t kMaxGrantsPerConnection = 2000;
-
 std::string userKey(const nlohmann::json& userId) {
   return userId.is_string() ? userId.get<std::string>() : userId.dump();
 }
@@ -73,11 +70,18 @@ bool Hub::isSubscribed(const Subscriber& subscriber, const std::string& channel)
   return it != connections_.end() && it->second.channels.contains(channel);
 }
 
+bool Hub::hasRoomFor(const Subscriber& subscriber, const std::string& channel) const {
+  auto it = connections_.find(subscriber.socketId());
+  return it == connections_.end() || it->second.channels.size() < maxChannels_ ||
+         it->second.channels.contains(channel);
+}
+
 // Takes the name by value: callers may pass a key that this erases.
 void Hub::leave(Connection& connection, std::string channelName) {
   auto subscription = connection.channels.find(channelName);
   const auto key = subscription->second;
   connection.channels.erase(subscription);
+  ++endedSubscriptions_;
   connection.grants.erase(channelName);
 
   auto channelIt = channels_.find(channelName);
@@ -136,12 +140,13 @@ void Hub::grantChannel(std::string_view socketId, const std::string& channel, st
   auto it = connections_.find(std::string(socketId));
   if (it == connections_.end()) return;
   auto& grants = it->second.grants;
-  // Signatures asked for and never used are forgotten first, so a socket's grants stay
-  // bounded by what it is subscribed to.
-  if (grants.size() >= kMaxGrantsPerConnection) std::erase_if(grants, [&](const auto& grant) {
+  // A socket that asks for more signatures than it could use loses the unused ones first,
+  // so its grants stay bounded by its channel limit.
+  const auto maxGrants = 2 * maxChannels_;
+  if (grants.size() >= maxGrants) std::erase_if(grants, [&](const auto& grant) {
       return !it->second.channels.contains(grant.first);
     });
-  if (grants.size() < kMaxGrantsPerConnection || grants.contains(channel)) grants[channel] = userId;
+  if (grants.size() < maxGrants || grants.contains(channel)) grants[channel] = userId;
 }
 
 bool Hub::mayJoin(std::int64_t userId, const std::string& channel) const {

@@ -35,6 +35,11 @@ using ChannelRights = std::function<bool(std::int64_t userId, const std::string&
 
 class Hub : public Broadcaster {
  public:
+  static constexpr std::size_t kDefaultMaxChannelsPerConnection = 1000;
+
+  explicit Hub(std::size_t maxChannelsPerConnection = kDefaultMaxChannelsPerConnection)
+      : maxChannels_(maxChannelsPerConnection) {}
+
   // Without rights, no private or presence subscription is admitted.
   void setChannelRights(ChannelRights rights) { rights_ = std::move(rights); }
 
@@ -47,6 +52,10 @@ class Hub : public Broadcaster {
                         const std::optional<PresenceMember>& member);
   void unsubscribe(Subscriber& subscriber, const std::string& channel);
   bool isSubscribed(const Subscriber& subscriber, const std::string& channel) const;
+  // Whether the socket may subscribe to the channel without passing its limit of channels
+  // (a channel it is already on always fits).
+  bool hasRoomFor(const Subscriber& subscriber, const std::string& channel) const;
+  std::size_t maxChannelsPerConnection() const { return maxChannels_; }
 
   // A client event from `from` to the channel's other subscribers; on presence
   // channels it carries the sender's user_id.
@@ -66,6 +75,8 @@ class Hub : public Broadcaster {
   bool isPresent(std::string_view presenceChannel, std::int64_t userId) const override;
 
   std::size_t connectionCount() const { return connections_.size(); }
+  // How many subscriptions have ended since the start (a measure of memory freed).
+  std::size_t endedSubscriptions() const { return endedSubscriptions_; }
   std::size_t subscriberCount(const std::string& channel) const;
 
  private:
@@ -88,9 +99,11 @@ class Hub : public Broadcaster {
   void leave(Connection& connection, std::string channel);
   bool mayJoin(std::int64_t userId, const std::string& channel) const;
 
+  std::size_t maxChannels_;
   ChannelRights rights_;
   std::unordered_map<std::string, Connection> connections_;
   std::unordered_map<std::string, Channel> channels_;
+  std::size_t endedSubscriptions_ = 0;
 };
 
 // A protocol message: {"event", "channel", "data": <text>}.

@@ -130,6 +130,14 @@ void WebSocketSession::handleSubscribe(const SubscribeFrame& frame) {
     sendEvent("pusher:subscription_error", {{"type", "AuthError"}, {"error", reason}, {"status", 401}}, channel);
   };
 
+  if (!hub_.hasRoomFor(*this, channel))
+    return sendEvent("pusher:subscription_error",
+                     {{"type", "LimitReached"},
+                      {"error", "Too many channels on one connection (at most " +
+                                    std::to_string(hub_.maxChannelsPerConnection()) + ")"},
+                      {"status", 429}},
+                     channel);
+
   const auto kind = channelKind(channel);
   std::optional<PresenceMember> member;
   if (kind != ChannelKind::Public) {

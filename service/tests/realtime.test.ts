@@ -225,6 +225,31 @@ describe("protocol rules on a raw socket", () => {
   });
 });
 
+describe("channels per connection", () => {
+  it("refuses channels past the limit on that connection only, and counts a channel once", async () => {
+    const limit = 1000;
+    const socket = rawSocket();
+    await socket.socketId();
+    for (let i = 0; i < limit; i++) socket.send({ event: "pusher:subscribe", data: { channel: `public-${i}` } });
+    socket.send({ event: "pusher:subscribe", data: { channel: "public-0" } });
+    socket.send({ event: "pusher:subscribe", data: { channel: "public-over" } });
+    const refused = await socket.message("pusher:subscription_error");
+    expect(refused.channel).toBe("public-over");
+    expect(JSON.parse(refused.data as string)).toMatchObject({ type: "LimitReached", status: 429 });
+    const succeeded = socket.messages.filter((m) => m.event === "pusher_internal:subscription_succeeded");
+    expect(succeeded).toHaveLength(limit + 1);
+
+    // Leaving one channel makes room for another; other connections have their own room.
+    socket.send({ event: "pusher:unsubscribe", data: { channel: "public-1" } });
+    socket.send({ event: "pusher:subscribe", data: { channel: "public-over" } });
+    await socket.until((m) => m.some((x) => x.event === "pusher_internal:subscription_succeeded" && x.channel === "public-over"));
+    const other = rawSocket();
+    await other.socketId();
+    other.send({ event: "pusher:subscribe", data: { channel: "public-over" } });
+    await other.message("pusher_internal:subscription_succeeded");
+  });
+});
+
 describe("events API through the official server library", () => {
   it("delivers to several channels, skipping the named socket", async () => {
     const first = client(member);

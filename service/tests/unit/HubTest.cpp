@@ -139,3 +139,24 @@ TEST(Hub, RecheckTakesAUsersSocketsOffExactlyTheChannelsTheyLost) {
   // The grant went with the subscription: the old frame is not admitted again.
   EXPECT_EQ(hub.admittedUser(mine, "private-enterprise.3"), std::nullopt);
 }
+
+TEST(Hub, HoldsEachSocketToItsChannelLimitAndCountsEndedSubscriptions) {
+  Hub hub(2);
+  FakeSocket a("1.1"), b("1.2");
+  hub.connect(a);
+  hub.connect(b);
+  hub.subscribe(a, "public-1", std::nullopt);
+  hub.subscribe(a, "public-2", std::nullopt);
+  EXPECT_FALSE(hub.hasRoomFor(a, "public-3"));
+  EXPECT_TRUE(hub.hasRoomFor(a, "public-1"));  // already there
+  EXPECT_TRUE(hub.hasRoomFor(b, "public-3"));  // the limit is per socket
+  hub.subscribe(b, "public-1", std::nullopt);
+  hub.subscribe(b, "public-1", std::nullopt);  // counted once
+
+  hub.unsubscribe(a, "public-2");
+  EXPECT_TRUE(hub.hasRoomFor(a, "public-3"));
+  EXPECT_EQ(hub.endedSubscriptions(), 1u);
+  hub.disconnect(a);
+  hub.disconnect(b);
+  EXPECT_EQ(hub.endedSubscriptions(), 3u);
+}
