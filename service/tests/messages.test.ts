@@ -145,7 +145,9 @@ describe("sending", () => {
     const chatChannel = await subscribe(client(bruno), direct.ws_channel.name);
     const userChannel = await subscribe(client(bruno), `private-user.${bruno.user.id}`);
     const heard = nextEvent<Message>(chatChannel, "chat.message.sent");
-    const received = nextEvent<{ data: { chat_id: number; unread_messages: number; last_message: Message; enterprise_uuid: string; channel: string } }>(
+    const received = nextEvent<{
+      data: { chat_id: number; unread_messages: number; total_unread_messages: number; last_message: Message; enterprise_uuid: string; channel: string };
+    }>(
       userChannel,
       "chat.message.received",
     );
@@ -158,6 +160,9 @@ describe("sending", () => {
     expect(note).toMatchObject({ chat_id: direct.id, enterprise_uuid: enterprise.uuid, channel: `chat.direct.${direct.id}` });
     expect(note.unread_messages).toBeGreaterThan(0);
     expect(note.last_message.id).toBe(sent.body.data.id);
+    const listed = await api.call<{ data: { total_unread_messages: number } }>("GET", "/chats", scoped(bruno));
+    expect(note.total_unread_messages).toBe(listed.body.data.total_unread_messages);
+    expect(note.total_unread_messages).toBeGreaterThanOrEqual(note.unread_messages);
   });
 
   it("answers a retried send with the first message, and keeps two quick sends of the same text apart", async () => {
@@ -253,16 +258,20 @@ describe("sending", () => {
   it("tells the people a message mentions, in their notification centre", async () => {
     const geral = await chatNamed(ana, "geral");
     const mentions = async () => {
-      const listed = await api.call<{ data: { data: Array<{ notification_type: string }> } }>(
+      const listed = await api.call<{ data: { data: Array<{ notification_type: string; context: { message_id?: number } }> } }>(
         "GET",
         `notifications?enterprise_uuid=${enterprise.uuid}`,
         { token: bruno.token },
       );
-      return listed.body.data.data.filter((n) => n.notification_type === "chat_mention").length;
+      return listed.body.data.data.filter((n) => n.notification_type === "chat_mention");
     };
-    const before = await mentions();
-    expect((await send(ana, geral.id, "@Bruno Gerente pode ver?", { "content[mentions][]": String(bruno.user.id) })).status).toBe(201);
-    expect(await mentions()).toBe(before + 1);
+    const before = (await mentions()).length;
+    const sent = await send(ana, geral.id, "@Bruno Gerente pode ver?", { "content[mentions][]": String(bruno.user.id) });
+    expect(sent.status).toBe(201);
+    const after = await mentions();
+    expect(after.length).toBe(before + 1);
+    // The message's id lets the client tell this notification from the chat alert of the same message.
+    expect(after.map((n) => n.context.message_id)).toContain(sent.body.data.id);
   });
 
   it("replies only to messages of the same chat, and shows what is answered", async () => {

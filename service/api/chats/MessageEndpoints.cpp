@@ -160,7 +160,7 @@ Reply listMessages(ServiceContext& ctx, ApiRequest& request) {
 // What the notification centre hears of a send: "all" mentions every participant.
 SentMessage sentMessageOf(ServiceContext& ctx, const store::Chat& chat, const store::User& author, const std::string& text,
                           const nlohmann::json& mentions) {
-  SentMessage sent{chat.enterpriseId, chat.id, chat.kind, chat.name, author.id, author.name, text, {}};
+  SentMessage sent{chat.enterpriseId, chat.id, chat.kind, chat.name, author.id, author.name, text, {}, 0};
   if (!mentions.is_array()) return sent;
   for (const auto& mention : mentions) {
     if (mention.is_number_integer()) sent.mentionedUserIds.push_back(mention.get<std::int64_t>());
@@ -207,7 +207,9 @@ Reply sendMessage(ServiceContext& ctx, ApiRequest& request) {
   if (!added.created) return messageReply(200, "Mensagem já enviada.", fullMessageRecord(ctx, added.message));
   attachments.keep();
   auto record = announceNewMessage(ctx, open.entry.chat, added.message);
-  notifyMessage(ctx, sentMessageOf(ctx, open.entry.chat, caller.user, text, message.mentions));
+  auto sent = sentMessageOf(ctx, open.entry.chat, caller.user, text, message.mentions);
+  sent.messageId = added.message.base.id;
+  notifyMessage(ctx, sent);
   return messageReply(201, "Mensagem enviada.", record);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // How a new message reaches people: its record on the chat's channel, and each other
-// participant's new unread count on their user channel (what their sidebars show).
+// participant's new unread counts (the chat's and their total) on their user channel, what
+// their sidebars, badges and alerts show.
 #include "api/ServiceContext.h"
 
 #include <nlohmann/json.hpp>

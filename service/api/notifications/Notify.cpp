@@ -109,7 +109,8 @@ void notifyMessage(ServiceContext& ctx, const SentMessage& message) {
                                {"message", body},
                                {"name", message.authorName},
                                {"local", {{"name", local}}},
-                               {"route", route}},
+                               {"route", route},
+                               {"message_id", message.messageId}},
                               message.chatId,
                               std::nullopt,
                               false});

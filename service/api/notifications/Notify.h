@@ -42,6 +42,8 @@ struct SentMessage {
   std::string authorName;
   std::string text;
   std::vector<std::int64_t> mentionedUserIds;
+  // Lets the client tell a notification about a message from the chat alert it already raised.
+  std::int64_t messageId = 0;
 };
 void notifyMessage(ServiceContext& ctx, const SentMessage& message);
 
