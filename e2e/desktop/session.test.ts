@@ -3,20 +3,6 @@ import { DesktopEnvironment, type DesktopApp } from "./harness/desktopApp";
 import { waitUntil } from "./harness/processes";
 import { demoAccounts, demoPassword, startLocalService, type LocalService } from "./harness/service";
 
-// Types into the sign-in form the way a user's typing reaches it (input events), then submits.
-const signInScript = `
-  const [email, password] = arguments;
-  const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-  for (const [name, value] of [["email", email], ["password", password]]) {
-    const input = document.querySelector('[data-testid=login-form] input[name="' + name + '"]');
-    if (!input) return false;
-    setValue.call(input, value);
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-  }
-  document.querySelector('[data-testid=login-form] button[type=submit]').click();
-  return true;
-`;
-
 describe("signing in through the desktop app", () => {
   let service: LocalService;
   let desktop: DesktopEnvironment;
@@ -36,11 +22,7 @@ describe("signing in through the desktop app", () => {
   });
 
   it("lands the demo member on the enterprise home", async () => {
-    await waitUntil(
-      () => app.session.execute<boolean>("return !!document.querySelector('[data-testid=login-form] input[name=email]')"),
-      "the sign-in form",
-    );
-    expect(await app.session.execute<boolean>(signInScript, demoAccounts.member, demoPassword)).toBe(true);
+    await app.signIn(demoAccounts.member, demoPassword);
 
     await waitUntil(async () => (await app.session.url()) === `zibo://localhost/c/${service.enterpriseUuid}`, "the enterprise home");
     await waitUntil(

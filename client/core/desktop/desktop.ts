@@ -75,6 +75,31 @@ export async function onChatNotificationClicked(handler: (route: string) => void
   }
 }
 
+/** Unminimises, shows and focuses the main window, in that order; an error is thrown to the caller. */
+export async function bringWindowForward(): Promise<void> {
+  const shell = requireBridge();
+  for (const command of ["unminimize", "show", "set_focus"]) {
+    await shell.invoke(`plugin:window|${command}`, { label: "main" });
+  }
+}
+
+/** Whether the shell may post notifications: true, false, or null while the system has not said. */
+export async function isNotificationPermitted(): Promise<boolean | null> {
+  const answer = await requireBridge().invoke("plugin:notification|is_permission_granted", {});
+  return typeof answer === "boolean" ? answer : null;
+}
+
+/** Asks for the notification permission; resolves to the state ("granted", "denied" or "prompt"). */
+export async function requestNotificationPermission(): Promise<string> {
+  const answer = await requireBridge().invoke("plugin:notification|request_permission", {});
+  return typeof answer === "string" ? answer : "prompt";
+}
+
+/** Posts a notification that carries no route. */
+export async function sendPlainNotification(title: string, body: string): Promise<void> {
+  await requireBridge().invoke("plugin:notification|notify", { options: { title, body } });
+}
+
 /** Tells the shell the interface language, for its own texts (the status-area icon's menu). */
 export async function announceLanguage(code: string): Promise<void> {
   const shell = bridge();

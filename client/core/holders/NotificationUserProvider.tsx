@@ -1,4 +1,5 @@
 import { useCallback, useMemo, useState, type ReactNode } from "react";
+import { useChatAlerts, useTitleFlasher } from "../../chat/alerts/useChatAlerts";
 import { createHolder } from "../holder";
 import { decrementedUnreadCount, syncedUnreadCount } from "./unreadCount";
 
@@ -16,13 +17,21 @@ const [NotificationUserContext, useNotificationUser] = createHolder<Notification
 );
 export { useNotificationUser };
 
-/** Unread counter and alerts; the alert rules are added with the chat alerts work. */
+/** The alert counter behind the bell and the flashing title, and the alerts that move it. */
 export function NotificationUserProvider({ children }: { children: ReactNode }) {
-  const [notification] = useState<unknown>(null);
+  const [notification, setNotification] = useState<unknown>(null);
   const [unreadCount, setUnreadCount] = useState(0);
-  const resetUnreadCount = useCallback(() => setUnreadCount(0), []);
+  const flasher = useTitleFlasher(unreadCount);
+  const resetUnreadCount = useCallback(() => {
+    setUnreadCount(0);
+    flasher.stop();
+  }, [flasher]);
   const decrementUnreadCount = useCallback((by = 1) => setUnreadCount((n) => decrementedUnreadCount(n, by)), []);
   const syncUnreadCount = useCallback((value: unknown) => setUnreadCount(syncedUnreadCount(value)), []);
+  const countAlert = useCallback(() => setUnreadCount((n) => n + 1), []);
+  const counter = useMemo(() => ({ countAlert, syncUnreadCount, setNotification }), [countAlert, syncUnreadCount]);
+  useChatAlerts(counter, flasher);
+
   const value = useMemo(
     () => ({ notification, unreadCount, resetUnreadCount, decrementUnreadCount, syncUnreadCount }),
     [notification, unreadCount, resetUnreadCount, decrementUnreadCount, syncUnreadCount],

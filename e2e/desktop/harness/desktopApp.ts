@@ -151,6 +151,19 @@ export class DesktopEnvironment {
   }
 }
 
+const signInScript = `
+  const [email, password] = arguments;
+  const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+  for (const [name, value] of [["email", email], ["password", password]]) {
+    const input = document.querySelector('[data-testid=login-form] input[name="' + name + '"]');
+    if (!input) return false;
+    setValue.call(input, value);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  }
+  document.querySelector('[data-testid=login-form] button[type=submit]').click();
+  return true;
+`;
+
 export class DesktopApp {
   constructor(
     private readonly environment: DesktopEnvironment,
@@ -165,6 +178,15 @@ export class DesktopApp {
       () => this.session.execute<boolean>("return document.readyState === 'complete' && !!document.getElementById('root')?.childElementCount"),
       "the entry page to render",
     );
+  }
+
+  /** Signs in through the sign-in form, typing the way a user's typing reaches it (input events). */
+  async signIn(email: string, password: string): Promise<void> {
+    await waitUntil(
+      () => this.session.execute<boolean>("return !!document.querySelector('[data-testid=login-form] input[name=email]')"),
+      "the sign-in form",
+    );
+    if (!(await this.session.execute<boolean>(signInScript, email, password))) throw new Error("the sign-in form is incomplete");
   }
 
   /** Quits the way the Quit command does (SIGTERM takes the same path) and waits for the exit. */
