@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ChatSummary } from "../chatRecords";
+import { unreadMarkText } from "./ChatUnreadMark";
 import { dockLabelOf } from "./dockLabel";
 import { alertTitleOf, createTitleFlasher, pageTitleOf } from "./titleFlash";
 
@@ -13,6 +14,16 @@ describe("the dock label", () => {
     ["no chats", [], null],
   ])("%s", (_case, chats, label) => {
     expect(dockLabelOf(Object.fromEntries(chats.map((c) => [String(c.id), c])))).toBe(label);
+  });
+});
+
+describe("the chat entry's number in the collapsed navigation", () => {
+  it.each<[number, string]>([
+    [7, "7"],
+    [99, "99"],
+    [100, "99+"],
+  ])("%i", (total, text) => {
+    expect(unreadMarkText(total)).toBe(text);
   });
 });
 

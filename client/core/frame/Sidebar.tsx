@@ -2,6 +2,7 @@ import { Bell, CalendarDays, CheckSquare, ExternalLink, FileText, FolderKanban, 
 import { lazy, Suspense } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useLocation, useNavigate, useSearchParams } from "react-router";
+import { ChatUnreadMark } from "../../chat/alerts/ChatUnreadMark";
 import { useChat } from "../../chat/registry/ChatProvider";
 import { settings } from "../settings";
 import { activeSidebarSection, fixedLinks, sectionTarget, SIDEBAR_SECTIONS, type SidebarSection } from "./sidebarSections";
@@ -86,9 +87,10 @@ export function Sidebar({ enterpriseUuid, collapsed, onToggle }: SidebarProps) {
                   aria-pressed={active === section}
                   aria-label={t(`sidebar_section_${section}`)}
                   title={t(`sidebar_section_${section}`)}
-                  className={`rounded-md p-1.5 ${active === section ? "bg-violet-100 text-brand dark:bg-violet-950 dark:text-violet-200" : "text-zinc-600 hover:bg-zinc-100 dark:text-zinc-400 dark:hover:bg-zinc-800"}`}
+                  className={`relative rounded-md p-1.5 ${active === section ? "bg-violet-100 text-brand dark:bg-violet-950 dark:text-violet-200" : "text-zinc-600 hover:bg-zinc-100 dark:text-zinc-400 dark:hover:bg-zinc-800"}`}
                 >
                   <Icon className="size-4" aria-hidden />
+                  {section === "chat" && <ChatUnreadMark collapsed={collapsed} />}
                 </button>
               </li>
             );
