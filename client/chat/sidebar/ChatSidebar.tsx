@@ -29,6 +29,7 @@ import { ChatRow } from "./ChatRow";
 import { droppedWithin, movedAcross, orderOf, sectionContaining, type SectionOrder } from "./dragOrder";
 import { buildSections, favoriteAfterDrop, SECTION_LABEL_KEYS, type SectionId, type SidebarSection } from "./sections";
 import { itemKey, sidebarItems, SIDEBAR_ITEM_HEIGHT, type SidebarItem } from "./sidebarItems";
+import { NotificationPermissionButton } from "../alerts/NotificationPermissionButton";
 
 const AddChatDialog = lazy(() => import("../directory/AddChatDialog"));
 
@@ -219,7 +220,10 @@ export function ChatSidebar() {
 
   return (
     <div data-testid="chat-sidebar" className="flex min-h-0 flex-1 flex-col gap-2">
-      <h2 className="px-1 text-sm font-semibold">{t("chat_page.sidebar.title")}</h2>
+      <div className="flex items-center justify-between gap-1 px-1">
+        <h2 className="text-sm font-semibold">{t("chat_page.sidebar.title")}</h2>
+        <NotificationPermissionButton />
+      </div>
       <nav className="flex gap-1" aria-label={t("chat_page.sidebar.title")}>
         <Link to={currentChat ? chatMessagesPath(uuid, currentChat.id) : `${base}/chat`} className={navClass(area === "conversations")} aria-current={area === "conversations" ? "page" : undefined}>
           <MessagesSquare className="size-4" aria-hidden />
