@@ -1,7 +1,9 @@
 // Time from the sign-in click to the enterprise home, and from a reload of the home to the home
 // shown again, with how long the splash covered the window in each, in Chromium (headless)
 // against a client build and the local work service with demo data.
-// Usage: node bench/client/signin-home.mjs [runs] [repository]   (after scripts/build)
+// Usage: node bench/client/signin-home.mjs [runs] [repository] [--requests]   (after scripts/build)
+// --requests prints, for the last run, every request from the sign-in click to the home: when it
+// started and ended after the click, which is where the time goes.
 // The repository (default: this one) gives the service binary and the client sources, so an
 // older checkout can be measured side by side.
 import { spawn, execFileSync } from "node:child_process";
@@ -11,8 +13,10 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { chromium } from "playwright-core";
 
-const runs = Number(process.argv[2] ?? 7);
-const repo = resolve(process.argv[3] ?? resolve(import.meta.dirname, "../.."));
+const showRequests = process.argv.includes("--requests");
+const [runsArgument, repoArgument] = process.argv.slice(2).filter((a) => a !== "--requests");
+const runs = Number(runsArgument ?? 7);
+const repo = resolve(repoArgument ?? resolve(import.meta.dirname, "../.."));
 const here = resolve(import.meta.dirname, "../..");
 const work = mkdtempSync(join(tmpdir(), "zibo-signin-bench-"));
 
@@ -90,10 +94,23 @@ try {
     await page.locator("input[name=password]").fill("zibo-demo-123");
     await page.waitForTimeout(300);
     await page.evaluate(() => (window.__splashMs = 0));
+    const requests = [];
+    const started = new Map();
+    page.on("request", (request) => started.set(request, Date.now()));
+    page.on("requestfinished", (request) => requests.push([started.get(request), Date.now(), request]));
     const clicked = Date.now();
     await page.locator("button[type=submit]").click();
     await page.locator(home).waitFor();
     const signIn = Date.now() - clicked;
+    if (showRequests && run === runs) {
+      console.log(`requests after the sign-in click (ms from the click), home at ${signIn}:`);
+      for (const [from, to, request] of requests.sort((a, b) => a[0] - b[0])) {
+        if (from < clicked) continue;
+        console.log(`  ${String(from - clicked).padStart(5)} → ${String(to - clicked).padStart(5)}  ${request.method()} ${request.url().replace(/^https?:\/\/[^/]+/, "")}`);
+      }
+    }
+    page.removeAllListeners("request");
+    page.removeAllListeners("requestfinished");
     const signInSplash = await page.evaluate(() => window.__splashMs);
     const reloaded = Date.now();
     await page.reload();

@@ -5,8 +5,8 @@
 //
 // Settings given on the command line change that setup, to measure engine settings one at a time
 // against the floor: any WebKitSettings property by name ("enable-webgl=false"), "cache-model=" one
-// of web-browser, document-browser, document-viewer, and "memory-limit=<MiB>" (the web processes'
-// memory-pressure settings).
+// of web-browser, document-browser, document-viewer, and "memory-limit=<MiB>" with
+// "memory-poll=<seconds>" (the web process' memory-pressure settings).
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -60,18 +60,25 @@ int main(int argc, char** argv) {
   const std::string data_dir = std::string(g_get_user_data_dir()) + "/bare-webkit";
   const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/bare-webkit";
 
-  GObjectPtr<WebKitWebContext> web_context;
+  // Memory-pressure settings are given when the context is made: the limit the web process
+  // measures itself against, and how often it looks (every 30 s unless told).
+  std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)> pressure(
+      nullptr, webkit_memory_pressure_settings_free);
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument.rfind("memory-limit=", 0) != 0) continue;
-    // Memory-pressure settings are given when the context is made.
-    auto* pressure = webkit_memory_pressure_settings_new();
-    webkit_memory_pressure_settings_set_memory_limit(pressure, static_cast<guint>(std::atoi(argument.c_str() + 13)));
+    const bool limit = argument.rfind("memory-limit=", 0) == 0, poll = argument.rfind("memory-poll=", 0) == 0;
+    if (!limit && !poll) continue;
+    if (!pressure) pressure.reset(webkit_memory_pressure_settings_new());
+    const std::string value = argument.substr(argument.find('=') + 1);
+    if (limit) webkit_memory_pressure_settings_set_memory_limit(pressure.get(), static_cast<guint>(std::stoul(value)));
+    if (poll) webkit_memory_pressure_settings_set_poll_interval(pressure.get(), std::stod(value));
+  }
+  GObjectPtr<WebKitWebContext> web_context;
+  if (pressure) {
     GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
         "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
     web_context.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(),
-                                                      "memory-pressure-settings", pressure, nullptr)));
-    webkit_memory_pressure_settings_free(pressure);
+                                                      "memory-pressure-settings", pressure.get(), nullptr)));
     webkit_web_context_set_cache_model(web_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   }
   if (!web_context) web_context = platform::gtk::new_web_context(data_dir, cache_dir);
@@ -87,7 +94,7 @@ int main(int argc, char** argv) {
     const auto equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
-    if (name == "memory-limit") continue;
+    if (name == "memory-limit" || name == "memory-poll") continue;
     if (name == "cache-model") {
       webkit_web_context_set_cache_model(web_context.get(), cache_model(value));
     } else if (!set_engine_property(G_OBJECT(webkit_web_view_get_settings(view)), name, value)) {
