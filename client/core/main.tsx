@@ -5,6 +5,8 @@ import { App } from "./App";
 import { initI18n } from "./i18n/i18n";
 import { createQueryClient } from "./queryClient";
 import { getRealtimeConnection } from "./realtime/connection";
+import { preloadSignedInPages } from "./routes/lazyPages";
+import { readText } from "./storage";
 import "./styles.css";
 
 // Boot order: the service API client (imported above), the realtime connection, the query cache,
@@ -13,6 +15,8 @@ import "./styles.css";
 getRealtimeConnection();
 const queryClient = createQueryClient();
 void initI18n();
+// A stored session opens on a page behind sign-in: its frames load beside the translations.
+if (readText("local", "token")) preloadSignedInPages();
 
 const rootElement = document.getElementById("root");
 if (!rootElement) throw new Error("The entry page has no #root element");

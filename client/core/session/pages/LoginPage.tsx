@@ -7,6 +7,7 @@ import { Link, useNavigate, useParams, useSearchParams } from "react-router";
 import { z } from "zod";
 import { useAuth } from "../../holders/AuthProvider";
 import { requestLanguage } from "../../i18n/languages";
+import { preloadSignedInPages } from "../../routes/lazyPages";
 import { safeRedirectTarget } from "../../routes/redirect";
 import { AuthCard, Field, FormMessage, PrimaryButton } from "./formParts";
 
@@ -55,6 +56,8 @@ export function LoginPage() {
   const submit = form.handleSubmit(async ({ email, password }) => {
     setFailure(null);
     justSignedIn.current = true;
+    // The frames behind sign-in load while the service checks the password.
+    preloadSignedInPages();
     const outcome = await loginUser({ email: email.trim(), password, invite, lang: requestLanguage(i18next.language) });
     if (!outcome.ok) {
       justSignedIn.current = false;
