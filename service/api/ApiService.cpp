@@ -2,8 +2,11 @@
 
 #include "api/auth/AuthEndpoints.h"
 #include "api/broadcasting/BroadcastingEndpoints.h"
+#include "api/chats/ChannelEndpoints.h"
 #include "api/chats/ChatEndpoints.h"
+#include "api/chats/ChatSearchEndpoints.h"
 #include "api/chats/MessageEndpoints.h"
+#include "api/chats/WebhookEndpoints.h"
 #include "api/enterprises/ConnectionEndpoints.h"
 #include "api/enterprises/EnterpriseEndpoints.h"
 #include "api/enterprises/InvitationEndpoints.h"
@@ -39,6 +42,10 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerEnvironmentEndpoints(router_, ctx_);
   registerOnboardingEndpoints(router_, ctx_);
   registerBroadcastingEndpoints(router_, ctx_);
+  // Before the chat endpoints: "/chats/{chat_id}" would otherwise take "/chats/search".
+  registerChatSearchEndpoints(router_, ctx_);
+  registerChannelEndpoints(router_, ctx_);
+  registerWebhookEndpoints(router_, ctx_);
   registerChatEndpoints(router_, ctx_);
   registerMessageEndpoints(router_, ctx_);
   registerNotificationEndpoints(router_, ctx_);
@@ -68,7 +75,7 @@ boost::asio::awaitable<http::Response> ApiService::handle(const http::Message& m
   }
   http::addCorsHeaders(response, std::string(message[beast_http::field::origin]));
   if (ctx_.config.verbose) {
-    auto target = std::string(message.target());
+    auto target = redactedTarget(std::string(message.target()));
     const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     std::cerr << "[http] " << message.method_string() << ' ' << target.substr(0, target.find('?')) << ' '
               << response.result_int() << ' ' << elapsed.count() << " ms\n";
@@ -98,6 +105,8 @@ boost::asio::awaitable<http::Response> ApiService::route(const http::Message& me
     if (path == "/api" || path.rfind("/api/", 0) == 0) {
       path = path.size() > 4 ? path.substr(4) : "/";
       while (path.size() > 1 && path.back() == '/') path.pop_back();
+      if (auto limit = webhookBodyLimit(path); limit && message.body().size() > *limit)
+        throw http::ApiError(413, "O corpo da requisição excede o limite de " + std::to_string(*limit) + " bytes.");
       auto query = http::parseQuery(target->query);
       auto request = co_await readRequest(message, std::move(path), std::move(query));
       request.peerAddress = peerAddress;
@@ -120,7 +129,7 @@ boost::asio::awaitable<http::Response> ApiService::route(const http::Message& me
     if (e.retryAfterSeconds()) response.set(beast_http::field::retry_after, std::to_string(*e.retryAfterSeconds()));
     co_return response;
   } catch (const store::FileWriteError& e) {
-    std::cerr << "[http] " << message.method_string() << ' ' << message.target().substr(0, 64)
+    std::cerr << "[http] " << message.method_string() << ' ' << redactedTarget(message.target()).substr(0, 64)
               << " failed: " << e.what() << '\n';
     if (e.diskFull())
       co_return http::jsonResponse(507, {{"message", "Espaço em disco insuficiente: nada foi gravado."}}, version,
@@ -129,7 +138,7 @@ boost::asio::awaitable<http::Response> ApiService::route(const http::Message& me
   } catch (const nlohmann::json::exception&) {
     co_return http::jsonResponse(422, {{"message", "Dados inválidos."}}, version, keepAlive);
   } catch (const std::exception& e) {
-    std::cerr << "[http] " << message.method_string() << ' ' << message.target().substr(0, 64)
+    std::cerr << "[http] " << message.method_string() << ' ' << redactedTarget(message.target()).substr(0, 64)
               << " failed: " << e.what() << '\n';
     co_return http::jsonResponse(500, {{"message", "Erro interno do servidor."}}, version, keepAlive);
   }

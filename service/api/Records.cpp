@@ -428,28 +428,31 @@ nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& en
   return parsed(out);
 }
 
+nlohmann::json chatParticipantRecord(ServiceContext& ctx, std::int64_t enterpriseId,
+                                     const store::ChatParticipant& participant) {
+  const auto status = presenceStatus(ctx, enterpriseId, participant.user);
+  http::JsonWriter person;
+  writePerson(person, ctx, participant.user);
+  auto user = parsed(person);
+  user["photo"] = user["profile_picture"];
+  user["email"] = participant.user.email;
+  user["status"] = status;
+  return {
+      {"user", user},
+      {"role", store::chatRoleName(participant.role)},
+      {"color", participant.user.color},
+      {"letter", initialOf(participant.user.name)},
+      {"origin_enterprise", nullptr},
+      {"is_external", false},
+      {"status", status},
+  };
+}
+
 nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& entry,
                                 const std::vector<store::ChatParticipant>& participants) {
   auto out = chatSummaryRecord(ctx, entry);
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& participant : participants) {
-    const auto status = presenceStatus(ctx, entry.chat.enterpriseId, participant.user);
-    http::JsonWriter person;
-    writePerson(person, ctx, participant.user);
-    auto user = parsed(person);
-    user["photo"] = user["profile_picture"];
-    user["email"] = participant.user.email;
-    user["status"] = status;
-    list.push_back({
-        {"user", user},
-        {"role", store::chatRoleName(participant.role)},
-        {"color", participant.user.color},
-        {"letter", initialOf(participant.user.name)},
-        {"origin_enterprise", nullptr},
-        {"is_external", false},
-        {"status", status},
-    });
-  }
+  for (const auto& participant : participants) list.push_back(chatParticipantRecord(ctx, entry.chat.enterpriseId, participant));
   out["participants"] = list;
   out["settings"] = {{"only_admins_can_post", entry.chat.onlyAdminsCanPost}, {"visibility", entry.chat.visibility}};
   return out;

@@ -46,6 +46,9 @@ nlohmann::json reactionsRecord(const std::vector<store::MessageReaction>& reacti
 // A chat as the viewer's lists show it. Long lists write it as text; one chat is a document.
 void writeChatSummary(http::JsonWriter& out, ServiceContext& ctx, const store::ChatEntry& entry);
 nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& entry);
+// One participant of a chat with their role, as the chat detail lists them.
+nlohmann::json chatParticipantRecord(ServiceContext& ctx, std::int64_t enterpriseId,
+                                     const store::ChatParticipant& participant);
 // The summary plus participants and settings.
 nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& entry,
                                 const std::vector<store::ChatParticipant>& participants);

@@ -5,8 +5,10 @@
 #include "realtime/Broadcaster.h"
 #include "runtime/WorkerPool.h"
 #include "security/SignInThrottle.h"
+#include "store/ChannelRepository.h"
 #include "store/ChatMessageRepository.h"
 #include "store/ChatRepository.h"
+#include "store/ChatSearchRepository.h"
 #include "store/ChatStyleRepository.h"
 #include "store/CodeRepository.h"
 #include "store/ConnectionRepository.h"
@@ -21,6 +23,7 @@
 #include "store/TokenRepository.h"
 #include "store/Uploads.h"
 #include "store/UserRepository.h"
+#include "store/WebhookRepository.h"
 
 namespace zibo::api {
 
@@ -31,7 +34,8 @@ struct ServiceContext {
       : config(cfg), db(database), users(database), tokens(database, cfg.tokenLifetimeSeconds), codes(database),
         enterprises(database), invitations(database), connections(database), environments(database),
         onboardings(database), chats(database), chatMessages(database), chatStyles(database), notifications(database),
-        notificationPreferences(database), outbox(mailOutbox), uploads(uploadedFiles),
+        notificationPreferences(database), channels(database), chatSearch(database),
+        webhooks(database), outbox(mailOutbox), uploads(uploadedFiles),
         broadcaster(realtimeBroadcaster), workers(workerPool) {}
 
   const ServiceConfig& config;
@@ -49,6 +53,9 @@ struct ServiceContext {
   store::ChatStyleRepository chatStyles;
   store::NotificationRepository notifications;
   store::NotificationPreferenceRepository notificationPreferences;
+  store::ChannelRepository channels;
+  store::ChatSearchRepository chatSearch;
+  store::WebhookRepository webhooks;
   store::Outbox& outbox;
   store::Uploads& uploads;
   realtime::Broadcaster& broadcaster;

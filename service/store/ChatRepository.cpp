@@ -9,20 +9,20 @@
 
 namespace zibo::store {
 
+// Who may open a chat: its participants (channels and direct chats), anyone of the
+// enterprise for public channels, and whoever reaches the environment of an environment chat.
+const char* const kViewerMayOpenChat =
+    "((c.kind IN ('channel', 'direct') AND p.user_id IS NOT NULL) "
+    "OR (c.kind = 'channel' AND c.visibility = 'public') "
+    "OR (c.kind = 'environment' AND (:privileged = 1 OR EXISTS (SELECT 1 FROM environment_users eu "
+    "WHERE eu.environment_id = c.environment_id AND eu.user_id = :viewer))))";
+
 namespace {
 
 constexpr const char* kChatColumns =
     "c.id, c.uuid, c.enterprise_id, c.kind, c.name, c.description, c.visibility, c.only_admins_can_post, "
     "c.color, c.photo, c.environment_id, c.created_at, c.updated_at";
 constexpr int kChatColumnCount = 13;
-
-// Who may open a chat: its participants (channels and direct chats), anyone of the
-// enterprise for public channels, and whoever reaches the environment of an environment chat.
-constexpr const char* kMayOpen =
-    "((c.kind IN ('channel', 'direct') AND p.user_id IS NOT NULL) "
-    "OR (c.kind = 'channel' AND c.visibility = 'public') "
-    "OR (c.kind = 'environment' AND (:privileged = 1 OR EXISTS (SELECT 1 FROM environment_users eu "
-    "WHERE eu.environment_id = c.environment_id AND eu.user_id = :viewer))))";
 
 Chat readChat(SQLite::Statement& q) {
   Chat c;
@@ -106,12 +106,13 @@ std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& from, con
       "o.id, o.name, o.profile_photo_path, o.color, o.status, o.email "
       "FROM " +
       from +
-      " LEFT JOIN chat_messages m ON m.id = (SELECT MAX(id) FROM chat_messages WHERE chat_id = c.id) "
+      " LEFT JOIN chat_messages m ON m.id = (SELECT id FROM chat_messages WHERE chat_id = c.id AND kind <> 'system' "
+      "ORDER BY id DESC LIMIT 1) "
       "LEFT JOIN users mu ON mu.id = m.user_id "
       "LEFT JOIN users o ON c.kind = 'direct' AND o.id = (SELECT y.user_id FROM chat_participants y "
       "WHERE y.chat_id = c.id AND y.user_id <> :viewer LIMIT 1) "
       " WHERE " +
-      condition + " AND " + kMayOpen + " ORDER BY c.id";
+      condition + " AND " + kViewerMayOpenChat + " ORDER BY c.id";
   SQLite::Statement q(db_.sql(), sql);
   q.bind(":viewer", viewerId);
   bindIfUsed(q, ":privileged", privileged ? 1 : 0);

@@ -90,6 +90,10 @@ struct DirectChat {
   bool created = false;
 };
 
+// SQL condition on `c` (chats) and `p` (the viewer's chat_participants row, left-joined) with
+// the parameters :viewer and :privileged: whether the viewer may open the chat.
+extern const char* const kViewerMayOpenChat;
+
 class ChatRepository {
  public:
   explicit ChatRepository(Database& db) : db_(db) {}

@@ -7,7 +7,7 @@ namespace zibo::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a shipped entry, append.
-constexpr std::array<const char*, 6> kMigrations = {
+constexpr std::array<const char*, 7> kMigrations = {
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -351,6 +351,43 @@ CREATE TABLE chat_message_reactions (
   created_at TEXT NOT NULL,
   PRIMARY KEY (message_id, emoji, user_id)
 );
+)sql",
+    R"sql(
+-- The incoming webhook of a channel. Its URL carries a secret of which only the hash is
+-- kept; `token_hint` is the secret's end, to tell masked URLs apart.
+CREATE TABLE chat_webhooks (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  chat_id INTEGER NOT NULL UNIQUE REFERENCES chats(id) ON DELETE CASCADE,
+  name TEXT,
+  active INTEGER NOT NULL DEFAULT 1,
+  token_hash TEXT NOT NULL UNIQUE,
+  token_hint TEXT NOT NULL,
+  created_by INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  last_used_at TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+
+-- Channel names are told apart without regard to case within an enterprise.
+CREATE INDEX chats_channel_name ON chats(enterprise_id, name COLLATE NOCASE) WHERE kind = 'channel';
+
+-- Full-text index of message text, kept in step with chat_messages by triggers, so that any
+-- code that writes messages keeps search current. Accents are folded: "reuniao" finds "reunião".
+CREATE VIRTUAL TABLE chat_messages_fts USING fts5(
+  text, content = 'chat_messages', content_rowid = 'id', tokenize = 'unicode61 remove_diacritics 2'
+);
+INSERT INTO chat_messages_fts (rowid, text) SELECT id, text FROM chat_messages;
+CREATE TRIGGER chat_messages_fts_insert AFTER INSERT ON chat_messages BEGIN
+  INSERT INTO chat_messages_fts (rowid, text) VALUES (new.id, new.text);
+END;
+CREATE TRIGGER chat_messages_fts_delete AFTER DELETE ON chat_messages BEGIN
+  INSERT INTO chat_messages_fts (chat_messages_fts, rowid, text) VALUES ('delete', old.id, old.text);
+END;
+CREATE TRIGGER chat_messages_fts_update AFTER UPDATE OF text ON chat_messages BEGIN
+  INSERT INTO chat_messages_fts (chat_messages_fts, rowid, text) VALUES ('delete', old.id, old.text);
+  INSERT INTO chat_messages_fts (rowid, text) VALUES (new.id, new.text);
+END;
 )sql",
 };
 

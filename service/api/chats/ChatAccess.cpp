@@ -28,6 +28,15 @@ OpenChat openChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId)
   return {std::move(*entry), std::move(*access)};
 }
 
+ManagedChannel requireChannelManager(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId) {
+  auto open = openChat(ctx, chatId, userId);
+  auto role = ctx.chats.roleOf(chatId, userId);
+  const bool chatAdmin = role && *role != store::ChatRole::Member;
+  if (!chatAdmin && !open.access.isAdmin())
+    throw ApiError::forbidden("Apenas o dono e os admins do canal podem fazer isso.");
+  return {std::move(open), role};
+}
+
 std::string originSocket(const http::ApiRequest& request) {
   auto socket = request.header("X-Socket-Id");
   if (socket.empty() && request.body.is_object())

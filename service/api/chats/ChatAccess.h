@@ -1,5 +1,6 @@
 #pragma once
-// Who may open a chat and who may write in it; shared by the chat and message endpoints.
+// Who may open a chat, write in it and manage a channel; shared by the chat, message, channel,
+// webhook and search endpoints.
 #include "api/ServiceContext.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "http/ApiError.h"
@@ -39,5 +40,13 @@ void joinIfOpen(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const 
 // Joins when open (above), then checks that the caller may write here: a participant, and
 // an admin or owner of a channel where only admins post. 403 otherwise.
 void requireWriter(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const std::string& socket);
+
+// A channel the caller manages: its owner or one of its admins, or an owner or manager of
+// the enterprise. 404 when they may not open it, 403 when they may open but not manage it.
+struct ManagedChannel {
+  OpenChat open;
+  std::optional<store::ChatRole> role;  // the caller's own role, when they take part
+};
+ManagedChannel requireChannelManager(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId);
 
 }  // namespace zibo::api
