@@ -1,7 +1,10 @@
 #include "seed/DemoSeed.h"
 
+#include "api/chats/WebhookPayload.h"
 #include "api/notifications/Notify.h"
+#include "security/Digest.h"
 #include "security/Password.h"
+#include "security/Random.h"
 #include "store/Clock.h"
 #include "store/Transaction.h"
 
@@ -176,6 +179,31 @@ void seedChats(api::ServiceContext& ctx, std::int64_t enterpriseId, const std::v
   say(diretoria, ana, "Fechamos o orçamento do trimestre?");
 
   channel("suporte", "Dúvidas de clientes", "public", "#16a34a", carla, {ana.id});
+
+  // A channel wired to an outside tool. Its address's secret is thrown away here: an admin
+  // sees a new one by regenerating it in the channel's settings.
+  const auto deploys = channel("deploys", "Avisos da integração contínua", "public", "#ea580c", ana, {bruno.id, carla.id});
+  const auto secret = security::randomToken(32);
+  auto hook = ctx.webhooks.create({deploys, "CI", security::sha256Hex(secret), secret.substr(secret.size() - 4), ana.id});
+  auto postToHook = [&](const nlohmann::json& payload) {
+    auto card = api::readWebhookPayload(payload, hook->name);
+    if (auto* read = std::get_if<api::WebhookCard>(&card)) {
+      store::NewMessage post;
+      post.chatId = deploys;
+      post.kind = "webhook";
+      post.text = read->text;
+      post.system = read->system;
+      post.webhook = read->card;
+      post.webhook["id"] = hook->id;
+      ctx.chatMessages.add(post);
+    }
+  };
+  if (hook) {
+    postToHook({{"title", "Deploy da versão 2.4"}, {"status", "success"}, {"message", "Publicada em produção."},
+                {"event", "deploy"}, {"meta", {{"branch", "main"}, {"duração", "3 min"}}}});
+    postToHook({{"title", "Testes noturnos"}, {"status", "warning"}, {"message", "2 testes instáveis no módulo de relatórios."},
+                {"event", "build"}});
+  }
 
   const auto anaBruno = ctx.chats.findOrCreateDirect(enterpriseId, ana.id, bruno.id).chat.id;
   say(anaBruno, bruno, "Ana, pode revisar a proposta?");

@@ -94,7 +94,7 @@ describe("the chat list", () => {
     const data = await list(owner);
     expect(data.favorites).toEqual([]);
     expect(data.connections).toEqual([]);
-    expect(data.channel.map((chat) => chat.name).sort()).toEqual(["diretoria", "geral", "suporte"]);
+    expect(data.channel.map((chat) => chat.name).sort()).toEqual(["deploys", "diretoria", "geral", "suporte"]);
     expect(data.directs.map((chat) => chat.name).sort()).toEqual(["Bruno Gerente", "Carla Membro"]);
     expect(data.chats_style).toEqual({});
 
