@@ -10,10 +10,14 @@ const root = resolve(import.meta.dirname, "../..");
 export const binary = process.env.ZIBO_SERVICE_BIN ?? join(root, "build/service/zibo-service");
 export const demoPassword = "bench-pass-123";
 
-/** Resolves once the service is ready; `stderr` is "inherit" or "ignore"; `args` are added options. */
-export async function startService({ stderr = "inherit", args = [] } = {}) {
-  const dir = mkdtempSync(join(tmpdir(), "zibo-service-bench-"));
-  const child = spawn(binary, ["--database", join(dir, "bench.sqlite"), "--http-port", "0", "--realtime-port", "0",
+/**
+ * Resolves once the service is ready; `stderr` is "inherit" or "ignore"; `args` are added options.
+ * With `database` the service runs on that file and leaves it in place; `stop()` resolves once
+ * the service exited.
+ */
+export async function startService({ stderr = "inherit", args = [], database } = {}) {
+  const dir = database ? null : mkdtempSync(join(tmpdir(), "zibo-service-bench-"));
+  const child = spawn(binary, ["--database", database ?? join(dir, "bench.sqlite"), "--http-port", "0", "--realtime-port", "0",
     "--seed-demo", "--demo-password", demoPassword, ...args], { stdio: ["ignore", "pipe", stderr] });
   const lines = createInterface({ input: child.stdout });
   const ready = await new Promise((res, rej) => {
@@ -23,5 +27,11 @@ export async function startService({ stderr = "inherit", args = [] } = {}) {
       if (m) res({ api: m[1], host: m[2], port: Number(m[3]) });
     });
   });
-  return { ...ready, pid: child.pid, stop: () => { child.kill("SIGTERM"); rmSync(dir, { recursive: true, force: true }); } };
+  const exited = new Promise((done) => child.once("exit", done));
+  const stop = async () => {
+    child.kill("SIGTERM");
+    await exited;
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  };
+  return { ...ready, pid: child.pid, stop };
 }
