@@ -77,6 +77,8 @@ export function serviceAnswers(routes: Record<string, Reply>) {
   vi.spyOn(workService, "post").mockImplementation(respond("POST"));
   vi.spyOn(workService, "put").mockImplementation(respond("PUT"));
   vi.spyOn(workService, "delete").mockImplementation(respond("DELETE"));
+  vi.spyOn(workService, "patch").mockImplementation(respond("PATCH"));
+  vi.spyOn(workService, "postMultipart").mockImplementation(respond("POST"));
   return calls;
 }
 

@@ -5,6 +5,8 @@ import { NavLink } from "react-router";
 import type { ChatDetail } from "../chatRecords";
 import { ChatAvatar, presenceOf } from "../components/ChatAvatar";
 import { membersLabel } from "../directory/directoryEntries";
+import { ChannelSettingsButton } from "../channels/ChannelSettingsButton";
+import { ChatSearchBox } from "../search/ChatSearchBox";
 
 interface ConversationHeaderProps {
   chat: ChatDetail;
@@ -34,6 +36,8 @@ export function ConversationHeader({ chat, basePath, isFavorite, onToggleFavorit
           {chat.kind !== "direct" && <span className="text-xs text-zinc-500">{membersLabel(participants.length || chat.members_count)}</span>}
         </div>
         {partner && <span className="rounded bg-violet-100 px-1.5 text-xs text-violet-800 dark:bg-violet-900 dark:text-violet-100">{partner}</span>}
+        {basePath && <ChatSearchBox chat={chat} />}
+        {chat.kind === "channel" && <ChannelSettingsButton chat={chat} />}
         <button
           type="button"
           data-testid="favorite-toggle"

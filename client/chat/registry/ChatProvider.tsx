@@ -202,6 +202,11 @@ export function ChatProvider({ children }: { children: ReactNode }) {
   useEnterpriseUserEvents(enterpriseId, userId, {
     "chat.created": (payload) => addChatFromEvent(payload, false),
     "chat.membership.added": (payload) => addChatFromEvent(payload, true),
+    // A channel renamed or described elsewhere: every participant's sidebar follows.
+    "chat.updated": (payload) => {
+      const chat = chatOfEvent(payload);
+      if (chat) updateChat({ id: chat.id, enterprise_id: chat.enterprise_id, name: chat.name, description: chat.description ?? null });
+    },
     "chat.membership.removed": (payload) => {
       const removal = removalOfEvent(payload);
       if (!removal) return;

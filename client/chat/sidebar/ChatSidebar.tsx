@@ -32,6 +32,7 @@ import { itemKey, sidebarItems, SIDEBAR_ITEM_HEIGHT, type SidebarItem } from "./
 import { NotificationPermissionButton } from "../alerts/NotificationPermissionButton";
 
 const AddChatDialog = lazy(() => import("../directory/AddChatDialog"));
+const CreateChannelDialog = lazy(() => import("../channels/CreateChannelDialog"));
 
 /** A drag starts only after the pointer has moved this far, so a click still opens the chat. */
 const DRAG_DISTANCE_PX = 8;
@@ -83,6 +84,7 @@ export function ChatSidebar() {
   const [dragOrder, setDragOrder] = useState<SectionOrder | null>(null);
   const [dragged, setDragged] = useState<ChatSummary | null>(null);
   const [addVariant, setAddVariant] = useState<DirectoryVariant | null>(null);
+  const [creatingChannel, setCreatingChannel] = useState(false);
 
   const sensors = useSensors(
     useSensor(PointerSensor, { activationConstraint: { distance: DRAG_DISTANCE_PX } }),
@@ -197,7 +199,7 @@ export function ChatSidebar() {
         );
       case "create-channel":
         return (
-          <button type="button" onClick={() => setAddVariant("channels")} className="flex h-8 w-full items-center gap-2 rounded-md px-2 text-sm text-zinc-600 hover:bg-zinc-100 dark:text-zinc-400 dark:hover:bg-zinc-800">
+          <button type="button" data-testid="create-channel" onClick={() => setCreatingChannel(true)} className="flex h-8 w-full items-center gap-2 rounded-md px-2 text-sm text-zinc-600 hover:bg-zinc-100 dark:text-zinc-400 dark:hover:bg-zinc-800">
             <Plus className="size-3.5" aria-hidden />
             Criar canal
           </button>
@@ -263,6 +265,11 @@ export function ChatSidebar() {
       {addVariant && (
         <Suspense fallback={null}>
           <AddChatDialog variant={addVariant} onClose={() => setAddVariant(null)} />
+        </Suspense>
+      )}
+      {creatingChannel && (
+        <Suspense fallback={null}>
+          <CreateChannelDialog onClose={() => setCreatingChannel(false)} />
         </Suspense>
       )}
     </div>

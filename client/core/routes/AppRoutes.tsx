@@ -47,6 +47,8 @@ const ChatHomePage = lazy(() => import("../../chat/conversation/ChatHomePage"));
 const MessagesPage = lazy(() => import("../../chat/conversation/MessagesPage"));
 const DirectoryPage = lazy(() => import("../../chat/directory/DirectoryPage"));
 const EnvironmentWithChat = lazy(() => import("../../chat/environment/EnvironmentWithChat"));
+const ChatSearchPage = lazy(() => import("../../chat/search/SearchPage"));
+const EnterpriseWebhooksPage = lazy(() => import("../../chat/channels/EnterpriseWebhooksPage"));
 
 /** A feature page loaded on first use; the frame stays while its code arrives. */
 function lazyPage(Page: ComponentType) {
@@ -89,9 +91,10 @@ function enterprisePages() {
         <Route path=":chat_id">
           <Route index element={<Navigate to="messages" replace />} />
           <Route path="messages" element={lazyPage(MessagesPage)} />
-          {["files", "scheduled", "search"].map((tab) => (
+          {["files", "scheduled"].map((tab) => (
             <Route key={tab} path={tab} element={page("page_chat")} />
           ))}
+          <Route path="search" element={lazyPage(ChatSearchPage)} />
         </Route>
       </Route>
       <Route path="settings" element={page("page_environments")} />
@@ -108,9 +111,10 @@ function enterprisePages() {
           <Route path="members" element={<MembersPage />} />
           <Route path="zibo-connect" element={<ConnectionsPage />} />
           <Route path="zibo-connect/:connectionUuid" element={<ConnectionPage />} />
-          {["forms", "imports", "exports", "whatsapp", "webhooks"].map((tab) => (
+          {["forms", "imports", "exports", "whatsapp"].map((tab) => (
             <Route key={tab} path={tab} element={page("page_profile_enterprise")} />
           ))}
+          <Route path="webhooks" element={lazyPage(EnterpriseWebhooksPage)} />
           <Route element={<EnterpriseOwnerGuard />}>
             <Route path="workspace" element={<WorkspacePage />} />
             <Route path="danger-zone" element={<DangerZonePage />} />

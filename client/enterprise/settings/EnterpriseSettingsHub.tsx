@@ -11,6 +11,7 @@ const SHORTCUTS = [
   { page: "forms", name: "Formulários", description: "Captação pública de leads", ownersOnly: false },
   { page: "imports", name: "Importações", description: "Traga dados de outras ferramentas", ownersOnly: false },
   { page: "exports", name: "Exportações", description: "Baixe ambientes em planilha", ownersOnly: false },
+  { page: "webhooks", name: "Webhooks", description: "Gerencie os webhooks dos canais da empresa", ownersOnly: false },
 ];
 
 /** `profile/profile-enterprise/information`: the enterprise settings and shortcuts to each part. */

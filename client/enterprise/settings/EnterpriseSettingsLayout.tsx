@@ -7,6 +7,7 @@ const TABS = [
   { page: "workspace", label: "settings_tab_workspace", ownersOnly: true },
   { page: "members", label: "settings_tab_members", ownersOnly: false },
   { page: "zibo-connect", label: "settings_tab_connections", ownersOnly: false },
+  { page: "webhooks", label: "settings_tab_webhooks", ownersOnly: false },
   { page: "danger-zone", label: "settings_tab_danger_zone", ownersOnly: true },
 ];
 
