@@ -1,13 +1,6 @@
 import { expect, test, type Locator, type Page } from "@playwright/test";
-import { demo, demoEnterprise, demoPassword } from "./support/service";
-
-async function signInAs(page: Page, email: string) {
-  await page.goto("/login");
-  await page.getByLabel("E-mail").fill(email);
-  await page.getByLabel("Senha").fill(demoPassword);
-  await page.getByRole("button", { name: "Entrar", exact: true }).click();
-  await expect(page).toHaveURL(/\/c\/[0-9a-f-]{36}$/);
-}
+import { demo, demoEnterprise } from "./support/service";
+import { signInAs } from "./support/signIn";
 
 /** The sidebar rows of one section. */
 const section = (page: Page, id: string) => page.locator(`[data-section="${id}"] [data-testid=chat-row]`);

@@ -3,10 +3,11 @@ import { useParams } from "react-router";
 import { usePageTitle } from "../../core/frame/pageTitle";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { useChatActions } from "../useChatActions";
-import { ConversationEmpty, ConversationHeader } from "./ConversationHeader";
+import { ConversationHeader } from "./ConversationHeader";
+import { ConversationView } from "./ConversationView";
 import { useOpenConversation } from "./useOpenConversation";
 
-/** A chat's messages page: its header and, until messages are shown here, the welcome block. */
+/** A chat's messages page: its header, its messages and the composer. */
 export default function MessagesPage() {
   const { t } = useTranslation();
   const { chat_id: chatId } = useParams();
@@ -28,7 +29,7 @@ export default function MessagesPage() {
   return (
     <section data-testid="conversation" data-chat-id={String(chat.id)} className="flex h-full flex-col">
       <ConversationHeader chat={chat} basePath={basePath} isFavorite={chat.is_favorite === true} onToggleFavorite={() => void toggleFavorite(chat.id)} />
-      <ConversationEmpty chat={chat} />
+      <ConversationView key={String(chat.id)} chat={chat} />
     </section>
   );
 }

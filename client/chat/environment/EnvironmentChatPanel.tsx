@@ -1,7 +1,8 @@
 import { X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { useEnvironmentChatQuery } from "../chatQueries";
-import { ConversationEmpty, ConversationHeader } from "../conversation/ConversationHeader";
+import { ConversationHeader } from "../conversation/ConversationHeader";
+import { ConversationView } from "../conversation/ConversationView";
 import { useChat } from "../registry/ChatProvider";
 import { useChatActions } from "../useChatActions";
 
@@ -27,7 +28,7 @@ export function EnvironmentChatPanel({ environmentId, onClose }: { environmentId
       ) : chat ? (
         <div className="flex min-h-0 flex-1 flex-col">
           <ConversationHeader chat={chat} isFavorite={chat.is_favorite === true} onToggleFavorite={() => void toggleFavorite(chat.id)} />
-          <ConversationEmpty chat={chat} />
+          <ConversationView key={String(chat.id)} chat={chat} />
         </div>
       ) : (
         <div data-testid="environment-chat-empty" className="flex flex-1 flex-col items-center justify-center gap-1 p-6 text-center">

@@ -226,3 +226,36 @@ export async function installUpdate(updateRid: number, bytesRid: number): Promis
 export async function restartApp(): Promise<void> {
   await requireBridge().invoke("plugin:process|restart", {});
 }
+
+export interface DownloadEnd {
+  name: string;
+  outcome: "saved" | "cancelled" | "failed";
+}
+
+/**
+ * Calls back once for the next download of a file with this name: saved, not saved by the user's
+ * choice, or failed; resolves to the removal. Outside the shell, nothing ever comes.
+ */
+export async function onDownloadEnd(name: string, handler: (end: DownloadEnd) => void): Promise<() => void> {
+  const shell = bridge();
+  if (!shell) return () => {};
+  const removals: Array<() => void> = [];
+  const stop = () => removals.splice(0).forEach((remove) => remove());
+  const nameOf = (payload: unknown) =>
+    typeof payload === "object" && payload !== null && typeof (payload as { name?: unknown }).name === "string" ? (payload as { name: string }).name : null;
+  try {
+    const events = [["download-finished", "saved"], ["download-cancelled", "cancelled"], ["download-failed", "failed"]] as const;
+    for (const [event, outcome] of events) {
+      removals.push(
+        await shell.listen(event, ({ payload }) => {
+          if (nameOf(payload) !== name) return;
+          stop();
+          handler({ name, outcome });
+        }),
+      );
+    }
+  } catch (failure) {
+    console.warn("[desktop] download listen falhou:", failure);
+  }
+  return stop;
+}

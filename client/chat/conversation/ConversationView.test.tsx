@@ -1,0 +1,157 @@
+import { QueryClientProvider } from "@tanstack/react-query";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { workService } from "../../core/api/workService";
+import { AuthContext } from "../../core/holders/AuthProvider";
+import { createQueryClient } from "../../core/queryClient";
+import { FakeRealtimeClient } from "../../core/realtime/fakeRealtimeClient";
+import { RealtimeContext } from "../../core/realtime/hooks";
+import { answered, fakeAuth, USER } from "../../enterprise/testHarness";
+import type { ChatDetail } from "../chatRecords";
+import { ChatContext, type ChatRegistry } from "../registry/ChatProvider";
+import { ConversationView } from "./ConversationView";
+import type { Message } from "./messageRecords";
+
+const CHANNEL = "private-enterprise.5.chat.9";
+const chat: ChatDetail = { id: 9, kind: "channel", name: "geral", ws_channel: { name: CHANNEL }, unread_messages: 0, participants: [] };
+
+const older: Message = { id: 1, author: { id: 2, name: "Bruno" }, content: { text: "Bom dia" }, sent_at: new Date(Date.now() - 60_000).toISOString() };
+
+function registry(): ChatRegistry {
+  return {
+    chats: {},
+    currentChat: null,
+    typingByChatId: {},
+    isLoadingList: false,
+    populateFromList: vi.fn(),
+    updateChat: vi.fn(),
+    updateChats: vi.fn(),
+    clearChatUnread: vi.fn(),
+    setChatFavorite: vi.fn(),
+    removeChat: vi.fn(),
+    totalUnreadMessages: () => 0,
+    setCurrentChat: vi.fn(),
+  };
+}
+
+interface Sent {
+  text: string;
+  nonce: string;
+  settle: (outcome: Message | Error) => void;
+}
+
+/** The service: one page of history, and sends that wait until the test settles them. */
+function fakeService(history: Message[] = [older]) {
+  const sends: Sent[] = [];
+  vi.spyOn(workService, "get").mockImplementation(async (path: string) => {
+    if (path === "/chats/9/messages") return { data: { data: { paginate: { data: history, current_page: 1, last_page: 1 } } } } as never;
+    throw answered(404, { message: "Rota não encontrada." });
+  });
+  vi.spyOn(workService, "post").mockImplementation(async () => ({ data: {} }) as never);
+  vi.spyOn(workService, "postMultipart").mockImplementation(
+    (_path: string, form: FormData) =>
+      new Promise((resolve, reject) => {
+        sends.push({
+          text: String(form.get("content[text]")),
+          nonce: String(form.get("nonce")),
+          settle: (outcome) => (outcome instanceof Error ? reject(outcome) : resolve({ data: { data: outcome } } as never)),
+        });
+      }),
+  );
+  return sends;
+}
+
+function renderView() {
+  const realtime = new FakeRealtimeClient();
+  render(
+    <QueryClientProvider client={createQueryClient(vi.fn())}>
+      <RealtimeContext.Provider value={realtime}>
+        <AuthContext.Provider value={fakeAuth()}>
+          <ChatContext.Provider value={registry()}>
+            <ConversationView chat={chat} />
+          </ChatContext.Provider>
+        </AuthContext.Provider>
+      </RealtimeContext.Provider>
+    </QueryClientProvider>,
+  );
+  return realtime;
+}
+
+async function type(text: string) {
+  const user = userEvent.setup();
+  await user.type(await screen.findByTestId("composer-input"), `${text}{Enter}`);
+}
+
+const messagesShown = () => screen.getAllByTestId("message").map((m) => m.textContent ?? "");
+const confirmed = (id: number, sent: Sent): Message => ({ id, nonce: sent.nonce, author: { id: USER.id, name: "Ana" }, content: { text: sent.text }, sent_at: new Date().toISOString() });
+
+// The list is virtualised: jsdom lays nothing out, so every element reports a window-sized box.
+beforeAll(() => {
+  Object.defineProperty(HTMLElement.prototype, "clientHeight", { configurable: true, get: () => 800 });
+  Object.defineProperty(HTMLElement.prototype, "clientWidth", { configurable: true, get: () => 800 });
+});
+afterAll(() => {
+  delete (HTMLElement.prototype as { clientHeight?: number }).clientHeight;
+  delete (HTMLElement.prototype as { clientWidth?: number }).clientWidth;
+});
+beforeEach(() => vi.spyOn(console, "error").mockImplementation(() => {}));
+afterEach(() => vi.restoreAllMocks());
+
+describe("sending", () => {
+  it("keeps a failed message's text with 'Error sending message', and a retry reuses its nonce", async () => {
+    const sends = fakeService();
+    renderView();
+    await screen.findByText("Bom dia");
+    await type("Relatório pronto");
+    await waitFor(() => expect(sends).toHaveLength(1));
+    await act(async () => sends[0]!.settle(answered(500, { message: "falhou" })));
+
+    const failed = await screen.findByText("Relatório pronto");
+    const row = failed.closest("[data-testid=message]") as HTMLElement;
+    expect(row.dataset.failed).toBe("true");
+    expect(within(row).getByRole("alert")).toHaveTextContent("Error sending message");
+
+    await userEvent.setup().click(within(row).getByRole("button", { name: /Tentar novamente/ }));
+    await waitFor(() => expect(sends).toHaveLength(2));
+    expect(sends[1]!.nonce).toBe(sends[0]!.nonce);
+    await act(async () => sends[1]!.settle(confirmed(50, sends[1]!)));
+    await waitFor(() => expect(screen.getByText("Relatório pronto").closest("[data-testid=message]")).toHaveAttribute("data-message-id", "50"));
+  });
+
+  it.each([["echo first"], ["answer first"]])("shows two quick identical sends once each, %s", async (order) => {
+    const sends = fakeService();
+    const realtime = renderView();
+    await screen.findByText("Bom dia");
+    await type("ok");
+    await type("ok");
+    await waitFor(() => expect(sends).toHaveLength(2));
+    const echo = (sent: Sent, id: number) => act(async () => realtime.emit(CHANNEL, "chat.message.sent", confirmed(id, sent)));
+    const answer = (sent: Sent, id: number) => act(async () => sent.settle(confirmed(id, sent)));
+    if (order === "echo first") {
+      await echo(sends[1]!, 61);
+      await echo(sends[0]!, 60);
+      await answer(sends[0]!, 60);
+      await answer(sends[1]!, 61);
+    } else {
+      await answer(sends[0]!, 60);
+      await answer(sends[1]!, 61);
+      await echo(sends[0]!, 60);
+      await echo(sends[1]!, 61);
+    }
+    await waitFor(() => expect(messagesShown().filter((text) => text.includes("ok"))).toHaveLength(2));
+    expect(screen.queryAllByTestId("message").filter((m) => m.dataset.pending === "true")).toHaveLength(0);
+  });
+});
+
+describe("rendering", () => {
+  it("shows hostile text as literal text and never a script link", async () => {
+    const hostile = '<img src=x onerror="window.__hit=1"> [x](javascript:alert(1)) javascript:alert(2)';
+    fakeService([{ ...older, content: { text: hostile } }]);
+    renderView();
+    const list = await screen.findByTestId("message-list");
+    await waitFor(() => expect(list).toHaveTextContent("<img src=x onerror="));
+    expect(list.querySelector("img[src=x]")).toBeNull();
+    for (const link of list.querySelectorAll("a")) expect(link.getAttribute("href")).toMatch(/^(https?:|mailto:)/);
+  });
+});

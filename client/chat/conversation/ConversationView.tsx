@@ -1,0 +1,214 @@
+import { useEffect, useMemo, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { toast } from "sonner";
+import type { KnownNames } from "../../shared/markup/chatMarkup";
+import type { ChatDetail } from "../chatRecords";
+import { useChat } from "../registry/ChatProvider";
+import { Composer, type ComposerHandle } from "./Composer";
+import { ConversationEmpty } from "./ConversationHeader";
+import { firstUnreadOf, messageRows, unreadLabel } from "./grouping";
+import type { MessageActions } from "./MessageGroup";
+import { MessageList } from "./MessageList";
+import type { Message } from "./messageRecords";
+import { typingLabel } from "./typingSender";
+import { canChange, useConversation } from "./useConversation";
+
+const COMPOSER_SPACE_PX = 50;
+
+/** Names a message may mention: the chat's participants, keyed by lower-cased name. */
+function namesOf(chat: ChatDetail): KnownNames {
+  const names = new Map<string, string>();
+  for (const participant of chat.participants ?? []) {
+    const user = participant?.user;
+    if (user?.name && user.id !== undefined) names.set(user.name.toLowerCase(), String(user.id));
+  }
+  return names;
+}
+
+/** A chat's messages with the composer: the view the messages page and the environment panel show. */
+export function ConversationView({ chat }: { chat: ChatDetail }) {
+  const { t } = useTranslation();
+  const { chats, typingByChatId } = useChat();
+  const conversation = useConversation(chat);
+  const { messages, userId } = conversation;
+  const chatId = String(chat.id);
+  const ownUserId = userId === null ? null : String(userId);
+
+  // The unread count as it was when the chat opened decides where the divider goes, once.
+  const openedUnread = useRef<number | null>(null);
+  const [firstUnreadId, setFirstUnreadId] = useState<Message["id"] | null>(null);
+  const [openAt, setOpenAt] = useState<"unread" | "bottom" | null>(null);
+  const [replyTo, setReplyTo] = useState<Message | null>(null);
+  const [editingId, setEditingId] = useState<Message["id"] | null>(null);
+  const [highlightedId, setHighlightedId] = useState<Message["id"] | null>(null);
+  const [scrollSignal, setScrollSignal] = useState(0);
+  const isAtBottom = useRef(true);
+  const composer = useRef<ComposerHandle>(null);
+
+  const currentUnread = chats[chatId]?.unread_messages ?? chat.unread_messages ?? 0;
+  if (openedUnread.current === null) openedUnread.current = currentUnread;
+
+  useEffect(() => {
+    if (openAt !== null || conversation.isLoading) return;
+    const first = firstUnreadOf(messages, openedUnread.current ?? 0);
+    setFirstUnreadId(first);
+    setOpenAt(first !== null ? "unread" : "bottom");
+  }, [conversation.isLoading, messages, openAt]);
+
+  // Messages heard live scroll to the bottom only when the user is there.
+  conversation.onHeard.current = () => {
+    if (isAtBottom.current) setScrollSignal((n) => n + 1);
+  };
+
+  const now = useMemo(() => new Date(), [messages]);
+  const rows = useMemo(() => messageRows(messages, firstUnreadId, now), [messages, firstUnreadId, now]);
+  const names = useMemo(() => namesOf(chat), [chat]);
+  const dividerCount = Math.min(currentUnread, openedUnread.current ?? 0);
+
+  const jumpTo = (id: Message["id"]) => {
+    if (!conversation.find(id)) {
+      toast.info("Mensagem original não está visível");
+      return;
+    }
+    setHighlightedId(id);
+    setTimeout(() => setHighlightedId((current) => (current === id ? null : current)), 2_000);
+  };
+
+  const ownEditable = () => messages.filter((m) => canChange(m, userId) && (m.content?.text ?? "") !== "");
+
+  const actions: MessageActions = {
+    ownUserId,
+    names,
+    now,
+    canChange: (message) => canChange(message, userId),
+    editingId,
+    highlightedId,
+    onReply: (message) => {
+      setReplyTo(message);
+      composer.current?.focus();
+    },
+    onStartEdit: (message) => {
+      if (!canChange(message, userId)) {
+        toast.error("Não é mais possível editar — passou de 5 minutos");
+        return;
+      }
+      setEditingId(message.id);
+    },
+    onEndEdit: () => {
+      setEditingId(null);
+      composer.current?.focus();
+    },
+    onSaveEdit: (message, text) => conversation.edit(message, text),
+    onDelete: (message) => {
+      if (window.confirm("Excluir mensagem?\n\nEsta ação não pode ser desfeita. A mensagem será apagada para todos os participantes.")) void conversation.remove(message);
+    },
+    onReact: (message, emoji) => void conversation.react(message, emoji),
+    onRetry: (message) => conversation.retry(message),
+    onDiscard: (message) => conversation.discard(message),
+    onJump: jumpTo,
+  };
+
+  const typingNames = (typingByChatId[chatId] ?? []).filter((u) => String(u.id) !== ownUserId).map((u) => u.name);
+  const onlyAdmins = chat.settings?.only_admins_can_post === true;
+  const myRole = (chat.participants ?? []).find((p) => p?.user?.id !== undefined && String(p.user.id) === ownUserId)?.role;
+  const composerBlocked = chat.is_blocked
+    ? "Esta conversa está bloqueada. A conexão foi encerrada e não é mais possível enviar mensagens."
+    : onlyAdmins && (myRole === undefined || myRole === "member")
+      ? "Apenas admins podem enviar mensagens neste canal"
+      : null;
+
+  // A printable key pressed outside any field goes to the composer.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.metaKey || event.ctrlKey || event.altKey || event.key.length !== 1) return;
+      const target = event.target as HTMLElement | null;
+      if (target && (target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName))) return;
+      composer.current?.focus();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+
+  const [dragging, setDragging] = useState(false);
+
+  return (
+    <div
+      className="relative flex min-h-0 flex-1 flex-col"
+      data-testid="conversation-view"
+      onDragOver={(event) => {
+        if ([...event.dataTransfer.types].includes("Files")) {
+          event.preventDefault();
+          setDragging(true);
+        }
+      }}
+      onDragLeave={() => setDragging(false)}
+      onDrop={(event) => {
+        event.preventDefault();
+        setDragging(false);
+        composer.current?.addFiles([...event.dataTransfer.files]);
+      }}
+    >
+      {conversation.isLoading ? (
+        <p className="p-6 text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>
+      ) : conversation.error && messages.length === 0 ? (
+        <p className="p-6 text-sm text-red-600" role="alert">
+          Não foi possível carregar as mensagens.
+        </p>
+      ) : messages.length === 0 ? (
+        <ConversationEmpty chat={chat} />
+      ) : (
+        <MessageList
+          rows={rows}
+          actions={actions}
+          hasOlder={conversation.hasOlder}
+          isLoadingOlder={conversation.isLoadingOlder}
+          loadOlder={conversation.loadOlder}
+          unreadDivider={
+            dividerCount > 0 ? (
+              <div className="flex items-center gap-2 px-4 py-1 text-xs font-medium text-red-600" data-testid="unread-divider">
+                <span className="h-px flex-1 bg-red-300" />
+                {unreadLabel(dividerCount)}
+                <span className="h-px flex-1 bg-red-300" />
+              </div>
+            ) : null
+          }
+          bottomSpace={COMPOSER_SPACE_PX}
+          openAt={openAt}
+          onSeen={(message) => conversation.marker.report(message)}
+          scrollToBottomSignal={scrollSignal}
+          focusId={highlightedId}
+          isAtBottomRef={isAtBottom}
+        />
+      )}
+      {dragging && (
+        <div className="pointer-events-none absolute inset-0 z-30 flex items-center justify-center bg-violet-50/80 text-sm font-medium text-violet-800 dark:bg-violet-950/80 dark:text-violet-100">
+          {t("release_to_attach", "Release to attach")}
+        </div>
+      )}
+      {composerBlocked ? (
+        <p className="border-t border-zinc-200 p-4 text-center text-sm text-zinc-500 dark:border-zinc-800" data-testid="composer-blocked">
+          {composerBlocked}
+        </p>
+      ) : (
+        <Composer
+          ref={composer}
+          replyTo={replyTo}
+          onCancelReply={() => setReplyTo(null)}
+          typingLine={typingLabel(typingNames)}
+          onTyping={(hasText) => (hasText ? conversation.typing.keystroke() : conversation.typing.stop())}
+          onEditLast={() => {
+            const newest = ownEditable().at(-1);
+            if (newest) setEditingId(newest.id);
+          }}
+          onSend={(text, files) => {
+            conversation.send({ text, medias: files, parent: replyTo });
+            setReplyTo(null);
+            setFirstUnreadId(null);
+            isAtBottom.current = true;
+            setScrollSignal((n) => n + 1);
+          }}
+        />
+      )}
+    </div>
+  );
+}

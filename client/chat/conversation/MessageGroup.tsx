@@ -1,0 +1,262 @@
+import { AlertCircle, Copy, Download, MoreHorizontal, Pencil, Reply, RotateCcw, SmilePlus, Trash2, X } from "lucide-react";
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { toast } from "sonner";
+import { downloadFile } from "../../shared/downloadFile";
+import type { KnownNames } from "../../shared/markup/chatMarkup";
+import { safeMediaUrl } from "./MessageMedia";
+import { MessageBody, WebhookCardView } from "./MessageBody";
+import { isSystemMessage, isWebhookMessage, mediasOf, textOf, type Message } from "./messageRecords";
+import { reactionTooltip, systemLine } from "./messageText";
+import { headerTime, hoursMinutes, parseMessageTime } from "./messageTime";
+
+const QUICK_REACTIONS = ["👍", "❤️", "😂"];
+const MORE_REACTIONS = ["🎉", "🙏", "👀", "✅", "🔥", "😮", "😢", "👏"];
+
+export interface MessageActions {
+  ownUserId: string | null;
+  names: KnownNames;
+  now: Date;
+  canChange: (message: Message) => boolean;
+  editingId: Message["id"] | null;
+  highlightedId: Message["id"] | null;
+  onReply: (message: Message) => void;
+  onStartEdit: (message: Message) => void;
+  onEndEdit: () => void;
+  onSaveEdit: (message: Message, text: string) => Promise<boolean>;
+  onDelete: (message: Message) => void;
+  onReact: (message: Message, emoji: string) => void;
+  onRetry: (message: Message) => void;
+  onDiscard: (message: Message) => void;
+  onJump: (id: Message["id"]) => void;
+  onMention?: (userId: string) => void;
+  onOpenImage?: (url: string) => void;
+}
+
+function Avatar({ message }: { message: Message }) {
+  const author = message.author;
+  const picture = author?.profile_picture ?? author?.photo ?? null;
+  const safe = typeof picture === "string" && /^https?:\/\//i.test(picture) ? picture : null;
+  const letter = (author?.color_icon_enterprise?.letter || author?.name || "?").charAt(0).toUpperCase();
+  return safe ? (
+    <img src={safe} alt="" className="size-8 shrink-0 rounded-full object-cover" />
+  ) : (
+    <span className="flex size-8 shrink-0 items-center justify-center rounded-full bg-violet-600 text-sm font-semibold text-white" style={author?.color_icon_enterprise?.color ? { background: author.color_icon_enterprise.color } : undefined}>
+      {letter}
+    </span>
+  );
+}
+
+function Reactions({ message, actions }: { message: Message; actions: MessageActions }) {
+  const entries = Object.entries(message.reactions ?? {}).filter(([, users]) => Array.isArray(users) && users.length > 0);
+  if (entries.length === 0) return null;
+  return (
+    <div className="mt-1 flex flex-wrap gap-1">
+      {entries.map(([emoji, users]) => {
+        const mine = users.some((u) => actions.ownUserId !== null && String(u.id) === actions.ownUserId);
+        return (
+          <button
+            key={emoji}
+            type="button"
+            data-testid="reaction-chip"
+            aria-pressed={mine}
+            title={reactionTooltip(users, emoji, actions.ownUserId)}
+            onClick={() => actions.onReact(message, emoji)}
+            className={`flex items-center gap-1 rounded-full border px-1.5 text-xs ${mine ? "border-violet-500 bg-violet-100 dark:bg-violet-900" : "border-zinc-300 dark:border-zinc-600"}`}
+          >
+            <span>{emoji}</span>
+            <span>{users.length}</span>
+          </button>
+        );
+      })}
+    </div>
+  );
+}
+
+function InlineEditor({ message, actions }: { message: Message; actions: MessageActions }) {
+  const [text, setText] = useState(textOf(message));
+  const field = useRef<HTMLTextAreaElement>(null);
+  useEffect(() => {
+    const element = field.current;
+    if (!element) return;
+    element.focus();
+    element.setSelectionRange(element.value.length, element.value.length);
+  }, []);
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key === "Escape") {
+      event.preventDefault();
+      actions.onEndEdit();
+    } else if (event.key === "Enter" && !event.shiftKey) {
+      event.preventDefault();
+      if (text.trim() === "") return;
+      void actions.onSaveEdit(message, text).then((saved) => saved && actions.onEndEdit());
+    }
+  };
+  return (
+    <div className="flex flex-col gap-1">
+      <textarea ref={field} data-testid="edit-field" aria-label="Editar mensagem" value={text} onChange={(e) => setText(e.currentTarget.value)} onKeyDown={onKeyDown} rows={2} className="w-full resize-none rounded border border-zinc-300 bg-white p-1 text-sm dark:border-zinc-600 dark:bg-zinc-900" />
+      <span className="text-xs text-zinc-500">Esc para cancelar · Enter para salvar</span>
+    </div>
+  );
+}
+
+function MessageMenu({ message, actions }: { message: Message; actions: MessageActions }) {
+  const { t } = useTranslation();
+  const [open, setOpen] = useState(false);
+  const [picker, setPicker] = useState(false);
+  const changeable = actions.canChange(message);
+  const text = textOf(message).trim();
+  const copy = () => {
+    setOpen(false);
+    navigator.clipboard.writeText(text).then(
+      () => toast.success("Mensagem copiada"),
+      () => toast.error("Não foi possível copiar"),
+    );
+  };
+  const item = "flex w-full items-center gap-2 px-3 py-1.5 text-left text-sm hover:bg-zinc-100 disabled:opacity-40 dark:hover:bg-zinc-800";
+  return (
+    <div className="absolute -top-3 right-2 hidden items-center gap-0.5 rounded-md border border-zinc-200 bg-white p-0.5 shadow-sm group-hover/message:flex group-focus-within/message:flex dark:border-zinc-700 dark:bg-zinc-900" data-testid="message-actions">
+      {QUICK_REACTIONS.map((emoji) => (
+        <button key={emoji} type="button" aria-label={`Reagir com ${emoji}`} onClick={() => actions.onReact(message, emoji)} className="rounded px-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+          {emoji}
+        </button>
+      ))}
+      <div className="relative">
+        <button type="button" aria-label="Mais reações" onClick={() => setPicker((v) => !v)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+          <SmilePlus className="size-4" aria-hidden />
+        </button>
+        {picker && (
+          <div className="absolute right-0 z-20 mt-1 grid grid-cols-4 gap-1 rounded-md border border-zinc-200 bg-white p-1 shadow dark:border-zinc-700 dark:bg-zinc-900">
+            {MORE_REACTIONS.map((emoji) => (
+              <button key={emoji} type="button" aria-label={`Reagir com ${emoji}`} className="rounded px-1 hover:bg-zinc-100 dark:hover:bg-zinc-800" onClick={() => { setPicker(false); actions.onReact(message, emoji); }}>
+                {emoji}
+              </button>
+            ))}
+          </div>
+        )}
+      </div>
+      <button type="button" aria-label={t("chat_page.messages.actions.reply", "Reply")} title={t("chat_page.messages.actions.reply", "Reply")} onClick={() => actions.onReply(message)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+        <Reply className="size-4" aria-hidden />
+      </button>
+      {mediasOf(message).length > 1 && (
+        <button
+          type="button"
+          aria-label="Salvar todas as mídias"
+          title="Salvar todas as mídias"
+          className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800"
+          onClick={() => {
+            toast.info("Iniciando download de todas as mídias");
+            for (const media of mediasOf(message)) {
+              const url = safeMediaUrl(media);
+              if (url) void downloadFile(url, media.name);
+            }
+          }}
+        >
+          <Download className="size-4" aria-hidden />
+        </button>
+      )}
+      <div className="relative">
+        <button type="button" aria-label="Mais ações" aria-expanded={open} onClick={() => setOpen((v) => !v)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+          <MoreHorizontal className="size-4" aria-hidden />
+        </button>
+        {open && (
+          <div role="menu" className="absolute right-0 z-20 mt-1 w-40 rounded-md border border-zinc-200 bg-white py-1 shadow dark:border-zinc-700 dark:bg-zinc-900">
+            {changeable && (
+              <button role="menuitem" type="button" className={item} onClick={() => { setOpen(false); actions.onStartEdit(message); }}>
+                <Pencil className="size-4" aria-hidden /> Editar
+              </button>
+            )}
+            <button role="menuitem" type="button" className={item} disabled={text === ""} onClick={copy}>
+              <Copy className="size-4" aria-hidden /> Copiar
+            </button>
+            <button role="menuitem" type="button" className={item} onClick={() => { setOpen(false); actions.onReply(message); }}>
+              <Reply className="size-4" aria-hidden /> {t("chat_page.messages.actions.reply", "Reply")}
+            </button>
+            {changeable && (
+              <button role="menuitem" type="button" className={`${item} text-red-600`} onClick={() => { setOpen(false); actions.onDelete(message); }}>
+                <Trash2 className="size-4" aria-hidden /> Excluir
+              </button>
+            )}
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
+
+function OneMessage({ message, actions, first }: { message: Message; actions: MessageActions; first: boolean }) {
+  const { t } = useTranslation();
+  const editing = actions.editingId !== null && String(actions.editingId) === String(message.id);
+  const sent = parseMessageTime(message.sent_at);
+  const highlighted = actions.highlightedId !== null && String(actions.highlightedId) === String(message.id);
+  return (
+    <div
+      data-testid="message"
+      data-message-id={String(message.id)}
+      data-pending={message._pending ? "true" : undefined}
+      data-failed={message._failed ? "true" : undefined}
+      className={`group/message relative flex gap-2 rounded px-2 py-0.5 hover:bg-zinc-50 dark:hover:bg-zinc-900 ${highlighted ? "bg-amber-100 dark:bg-amber-900" : ""} ${message._pending ? "opacity-70" : ""}`}
+    >
+      {!first && <span className="w-8 shrink-0 pt-0.5 text-right text-[10px] text-zinc-400 opacity-0 group-hover/message:opacity-100">{sent ? hoursMinutes(sent) : ""}</span>}
+      {first && <span className="w-8 shrink-0" />}
+      <div className="min-w-0 flex-1">
+        {editing ? (
+          <InlineEditor message={message} actions={actions} />
+        ) : (
+          <MessageBody message={message} names={actions.names} ownUserId={actions.ownUserId} onJump={actions.onJump} onMention={actions.onMention} onOpenImage={actions.onOpenImage} />
+        )}
+        {message._failed && (
+          <p role="alert" className="mt-0.5 flex items-center gap-2 text-xs text-red-600">
+            <AlertCircle className="size-3" aria-hidden />
+            {t("error_sending_message", "Error sending message")}
+            <button type="button" className="flex items-center gap-0.5 underline" onClick={() => actions.onRetry(message)}>
+              <RotateCcw className="size-3" aria-hidden /> Tentar novamente
+            </button>
+            <button type="button" className="flex items-center gap-0.5 underline" onClick={() => actions.onDiscard(message)}>
+              <X className="size-3" aria-hidden /> Descartar
+            </button>
+          </p>
+        )}
+        {!message.deleted_at && <Reactions message={message} actions={actions} />}
+      </div>
+      {!message.deleted_at && !message._pending && !message._failed && !editing && <MessageMenu message={message} actions={actions} />}
+    </div>
+  );
+}
+
+/** A group: one author's consecutive messages under one header, or a system line, or a webhook card. */
+export function MessageGroup({ messages, actions }: { messages: Message[]; actions: MessageActions }) {
+  const first = messages[0]!;
+  if (isSystemMessage(first)) {
+    const line = systemLine(first);
+    return line ? (
+      <p data-testid="system-message" data-message-id={String(first.id)} className="px-4 py-1 text-center text-xs text-zinc-500">
+        {line}
+      </p>
+    ) : null;
+  }
+  if (isWebhookMessage(first)) {
+    return (
+      <div className="flex gap-2 px-4 py-1" data-testid="message" data-message-id={String(first.id)}>
+        <span className="flex size-8 shrink-0 items-center justify-center rounded-full bg-zinc-700 text-xs text-white">W</span>
+        <div className="min-w-0">
+          <p className="text-sm font-semibold">Webhook</p>
+          <WebhookCardView message={first} />
+        </div>
+      </div>
+    );
+  }
+  const sent = parseMessageTime(first.sent_at);
+  return (
+    <div data-testid="message-group" className="flex flex-col px-2 pt-2">
+      <div className="flex items-center gap-2 px-2">
+        <Avatar message={first} />
+        <span className="text-sm font-semibold" data-testid="message-author">{first.author?.name || "Usuário"}</span>
+        <span className="text-xs text-zinc-500">{sent ? headerTime(sent, actions.now) : ""}</span>
+      </div>
+      {messages.map((message, index) => (
+        <OneMessage key={String(message.id)} message={message} actions={actions} first={index === 0} />
+      ))}
+    </div>
+  );
+}

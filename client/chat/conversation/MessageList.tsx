@@ -1,0 +1,208 @@
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { MessageGroup, type MessageActions } from "./MessageGroup";
+import type { MessageRow } from "./grouping";
+import type { Message } from "./messageRecords";
+
+const BOTTOM_SLACK_PX = 80;
+
+interface MessageListProps {
+  rows: MessageRow[];
+  actions: MessageActions;
+  hasOlder: boolean;
+  isLoadingOlder: boolean;
+  loadOlder: () => Promise<unknown>;
+  /** Rendered where the unread divider goes. */
+  unreadDivider: ReactNode;
+  /** Space under the last message, so the composer never hides it. */
+  bottomSpace: number;
+  /** The row to show first when the chat opens: the unread divider, else the bottom. */
+  openAt: "unread" | "bottom" | null;
+  /** Groups by others (and system lines) report their last message once it is on screen. */
+  onSeen: (message: Message) => void;
+  /** Bumped by the view to scroll to the bottom (own sends, messages arriving while at the bottom). */
+  scrollToBottomSignal: number;
+  /** A message to bring to the middle of the view. */
+  focusId: Message["id"] | null;
+  isAtBottomRef: React.MutableRefObject<boolean>;
+}
+
+/** Reports the group once its bottom edge is inside the scroll area. */
+function SeenWhenVisible({ children, onSeen, root }: { children: ReactNode; onSeen: () => void; root: HTMLElement | null }) {
+  const element = useRef<HTMLDivElement>(null);
+  const latest = useRef(onSeen);
+  latest.current = onSeen;
+  useEffect(() => {
+    const target = element.current;
+    if (!target || !root || typeof IntersectionObserver === "undefined") return;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) {
+          if (!entry.isIntersecting) continue;
+          const bottom = entry.boundingClientRect.bottom;
+          const area = entry.rootBounds ?? root.getBoundingClientRect();
+          if (bottom <= area.bottom + 1 && bottom >= area.top) latest.current();
+        }
+      },
+      { root, threshold: [0, 0.5, 1] },
+    );
+    observer.observe(target);
+    return () => observer.disconnect();
+  }, [root]);
+  return <div ref={element}>{children}</div>;
+}
+
+/**
+ * The conversation's messages in a virtualised list: only the rows near the viewport are in the
+ * page, so long histories open and scroll fast. Older pages keep the view still when they
+ * arrive; at the bottom, the list stays at the bottom.
+ */
+export function MessageList(props: MessageListProps) {
+  const { rows, actions, hasOlder, isLoadingOlder, loadOlder, openAt, onSeen, scrollToBottomSignal, focusId, isAtBottomRef } = props;
+  const scroller = useRef<HTMLDivElement>(null);
+  const [root, setRoot] = useState<HTMLDivElement | null>(null);
+  const count = rows.length + 1; // the last row is the bottom spacer
+  const virtualizer = useVirtualizer({
+    count,
+    getScrollElement: () => scroller.current,
+    estimateSize: (index) => (index >= rows.length ? props.bottomSpace : rows[index]!.kind === "group" ? 72 : 32),
+    getItemKey: (index) => (index >= rows.length ? "bottom" : rows[index]!.key),
+    overscan: 8,
+    // Until the list is measured (and where it never is), assume a window-sized area.
+    initialRect: { width: 800, height: 800 },
+  });
+
+  const scrollToBottom = useCallback(() => {
+    const element = scroller.current;
+    if (!element) return;
+    virtualizer.scrollToIndex(count - 1, { align: "end" });
+    // Heights measured on the way can move the end: settle on the real bottom.
+    requestAnimationFrame(() => {
+      element.scrollTop = element.scrollHeight;
+    });
+  }, [virtualizer, count]);
+
+  // Opening: the unread divider, or the bottom.
+  const opened = useRef(false);
+  useLayoutEffect(() => {
+    if (opened.current || openAt === null || rows.length === 0) return;
+    opened.current = true;
+    const divider = rows.findIndex((row) => row.kind === "unread");
+    if (openAt === "unread" && divider >= 0) {
+      isAtBottomRef.current = false;
+      virtualizer.scrollToIndex(divider, { align: "start" });
+    } else scrollToBottom();
+  }, [openAt, rows, virtualizer, scrollToBottom, isAtBottomRef]);
+
+  useEffect(() => {
+    if (scrollToBottomSignal > 0) scrollToBottom();
+  }, [scrollToBottomSignal, scrollToBottom]);
+
+  // Older pages come in above: keep what is on screen where it is.
+  const before = useRef<{ height: number; top: number } | null>(null);
+  const loadOlderKeepingPlace = useCallback(async () => {
+    const element = scroller.current;
+    if (!element || isLoadingOlder || !hasOlder) return;
+    before.current = { height: virtualizer.getTotalSize(), top: element.scrollTop };
+    await loadOlder();
+  }, [hasOlder, isLoadingOlder, loadOlder, virtualizer]);
+  const firstKey = rows[0]?.key;
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    const saved = before.current;
+    if (!element || !saved) return;
+    before.current = null;
+    element.scrollTop = saved.top + (virtualizer.getTotalSize() - saved.height);
+  }, [firstKey, virtualizer]);
+
+  // The "load older" row is also watched: reaching near the top loads the next page.
+  const topSentinel = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const target = topSentinel.current;
+    if (!target || !root || typeof IntersectionObserver === "undefined") return;
+    let first = true;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        // Its first report comes from mounting, not from the user scrolling up.
+        if (first) {
+          first = false;
+          return;
+        }
+        if (entries.some((e) => e.isIntersecting)) void loadOlderKeepingPlace();
+      },
+      { root, rootMargin: "200px 0px 0px 0px" },
+    );
+    observer.observe(target);
+    return () => observer.disconnect();
+  }, [root, loadOlderKeepingPlace, hasOlder]);
+
+  useEffect(() => {
+    if (focusId === null) return;
+    const index = rows.findIndex((row) => row.kind === "group" && row.messages.some((m) => String(m.id) === String(focusId)));
+    if (index >= 0) virtualizer.scrollToIndex(index, { align: "center" });
+  }, [focusId, rows, virtualizer]);
+
+  // While at the bottom, any growth of the list keeps it there.
+  const totalSize = virtualizer.getTotalSize();
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (element && isAtBottomRef.current && opened.current && !before.current) element.scrollTop = element.scrollHeight;
+  }, [totalSize, isAtBottomRef]);
+
+  const items = virtualizer.getVirtualItems();
+  return (
+    <div
+      ref={(element) => {
+        scroller.current = element;
+        setRoot(element);
+      }}
+      data-testid="message-list"
+      className="min-h-0 flex-1 overflow-y-auto"
+      onScroll={(event) => {
+        const element = event.currentTarget;
+        isAtBottomRef.current = element.scrollHeight - element.scrollTop - element.clientHeight < BOTTOM_SLACK_PX;
+      }}
+    >
+      {hasOlder && (
+        <div ref={topSentinel} className="flex justify-center py-2">
+          <button type="button" data-testid="load-older" disabled={isLoadingOlder} onClick={() => void loadOlderKeepingPlace()} className="rounded px-2 py-1 text-xs text-violet-700 hover:bg-violet-50 disabled:opacity-60 dark:text-violet-300 dark:hover:bg-zinc-800">
+            {isLoadingOlder ? "Carregando..." : "Carregar mensagens anteriores"}
+          </button>
+        </div>
+      )}
+      <div style={{ height: virtualizer.getTotalSize(), position: "relative" }}>
+        {items.map((item) => {
+          const row = rows[item.index];
+          return (
+            // A row's menus open over the rows after it: the row in use is raised above them.
+            <div key={item.key} data-index={item.index} ref={virtualizer.measureElement} className="hover:z-20 focus-within:z-20" style={{ position: "absolute", top: 0, left: 0, width: "100%", transform: `translateY(${item.start}px)` }}>
+              {!row ? (
+                <div style={{ height: props.bottomSpace }} />
+              ) : row.kind === "day" ? (
+                <div className="sticky top-0 z-10 flex justify-center py-1" data-testid="day-separator">
+                  <span className="rounded-full bg-zinc-100 px-2 py-0.5 text-xs text-zinc-600 dark:bg-zinc-800 dark:text-zinc-300">{row.label}</span>
+                </div>
+              ) : row.kind === "unread" ? (
+                props.unreadDivider
+              ) : (
+                <GroupRow row={row} actions={actions} onSeen={onSeen} root={root} />
+              )}
+            </div>
+          );
+        })}
+      </div>
+    </div>
+  );
+}
+
+function GroupRow({ row, actions, onSeen, root }: { row: Extract<MessageRow, { kind: "group" }>; actions: MessageActions; onSeen: (m: Message) => void; root: HTMLElement | null }) {
+  const last = row.messages[row.messages.length - 1]!;
+  const byOther = actions.ownUserId === null || String(row.messages[0]!.author?.id) !== actions.ownUserId || !!row.messages[0]!.system;
+  const group = <MessageGroup messages={row.messages} actions={actions} />;
+  if (!byOther || last._pending || last._failed) return group;
+  return (
+    <SeenWhenVisible root={root} onSeen={() => onSeen(last)}>
+      {group}
+    </SeenWhenVisible>
+  );
+}

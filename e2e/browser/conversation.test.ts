@@ -1,0 +1,135 @@
+import { expect, test, type Locator, type Page } from "@playwright/test";
+import { demo, demoEnterprise } from "./support/service";
+import { signInAs } from "./support/signIn";
+
+/** A chat's sidebar row, in whichever section it sits (favourites, unread, its kind). */
+const chatRow = (page: Page, name: string) =>
+  page.getByTestId("chat-sidebar").getByTestId("chat-row").filter({ has: page.getByTestId("chat-row-name").getByText(name, { exact: true }) });
+const message = (page: Page, text: string | RegExp) => page.getByTestId("message-list").getByTestId("message").filter({ hasText: text });
+/** Messages whose whole text is exactly this (a row also shows its time beside the text). */
+const messageSaying = (page: Page, text: string) =>
+  page.getByTestId("message-list").getByTestId("message").filter({ has: page.getByTestId("chat-markup").getByText(text, { exact: true }) });
+
+async function send(page: Page, text: string) {
+  const input = page.getByTestId("composer-input");
+  await input.fill(text);
+  await input.press("Enter");
+}
+
+async function openMenu(row: Locator) {
+  await row.hover();
+  await row.getByRole("button", { name: "Mais ações" }).click();
+}
+
+test("two people talk: live delivery, read marks, edits, deletions, reactions and a send whose answer comes late", async ({ browser }) => {
+  const enterprise = await demoEnterprise();
+  const ana = await (await browser.newContext()).newPage();
+  const bruno = await (await browser.newContext()).newPage();
+  ana.on("dialog", (dialog) => void dialog.accept());
+
+  await signInAs(bruno, demo.manager);
+  await bruno.goto(`/c/${enterprise.uuid}/chat/directories/people`);
+  const brunosRowForAna = chatRow(bruno, "Ana Dona");
+  await expect(brunosRowForAna).toBeVisible();
+
+  await signInAs(ana, demo.owner);
+  await ana.goto(`/c/${enterprise.uuid}/chat`);
+  await chatRow(ana, "Bruno Gerente").getByRole("link").click();
+  await expect(ana.getByTestId("conversation-name")).toHaveText("Bruno Gerente");
+  // The seeded history is there: Bruno asked for a review.
+  await expect(message(ana, "Ana, pode revisar a proposta?")).toBeVisible();
+
+  // Ana writes; Bruno, elsewhere, sees the chat's unread badge grow live.
+  await send(ana, "Revisei a proposta, ficou ótima!");
+  await expect(message(ana, "Revisei a proposta")).not.toHaveAttribute("data-pending", "true");
+  await expect(brunosRowForAna.getByTestId("chat-row-unread")).toBeVisible();
+
+  // He opens it: the message is there, and reading it clears his badge.
+  await brunosRowForAna.getByRole("link").click();
+  await expect(message(bruno, "Revisei a proposta, ficou ótima!")).toBeVisible();
+  await expect(brunosRowForAna.getByTestId("chat-row-unread")).toHaveCount(0);
+
+  // With both in the chat, a new message arrives live.
+  await send(ana, "Podemos enviar hoje?");
+  await expect(message(bruno, "Podemos enviar hoje?")).toBeVisible();
+
+  // Ana edits it; Bruno sees the new text marked as edited.
+  const question = message(ana, "Podemos enviar hoje?");
+  await openMenu(question);
+  await ana.getByRole("menuitem", { name: "Editar" }).click();
+  const editor = ana.getByTestId("edit-field");
+  await editor.fill("Podemos enviar amanhã cedo?");
+  await editor.press("Enter");
+  await expect(message(bruno, "Podemos enviar amanhã cedo?")).toContainText("(editado)");
+
+  // Bruno reacts; Ana sees the chip.
+  const forBruno = message(bruno, "Podemos enviar amanhã cedo?");
+  await forBruno.hover();
+  await forBruno.getByRole("button", { name: "Reagir com 👍" }).click();
+  await expect(message(ana, "Podemos enviar amanhã cedo?").getByTestId("reaction-chip")).toHaveText(/👍\s*1/);
+
+  // Ana deletes it; it keeps its place for Bruno as a deleted message.
+  await openMenu(message(ana, "Podemos enviar amanhã cedo?"));
+  await ana.getByRole("menuitem", { name: "Excluir" }).click();
+  await expect(message(bruno, "Esta mensagem foi apagada")).toBeVisible();
+  await expect(message(bruno, "Podemos enviar amanhã cedo?")).toHaveCount(0);
+
+  // Two quick identical sends whose answers come after their echoes: exactly two, none left pending.
+  await ana.route("**/api/chats/*/messages", async (route) => {
+    if (route.request().method() !== "POST") return route.continue();
+    const response = await route.fetch();
+    await new Promise((resolve) => setTimeout(resolve, 1_500));
+    await route.fulfill({ response });
+  });
+  await send(ana, "ok");
+  await send(ana, "ok");
+  await expect(messageSaying(bruno, "ok")).toHaveCount(2);
+  await expect(messageSaying(ana, "ok")).toHaveCount(2);
+  await expect(ana.locator("[data-testid=message][data-pending=true]")).toHaveCount(0);
+  await ana.waitForTimeout(2_000);
+  await expect(messageSaying(ana, "ok")).toHaveCount(2);
+  await expect(ana.locator("[data-testid=message][data-pending=true]")).toHaveCount(0);
+
+  // A failed send keeps its text and says so.
+  await ana.unroute("**/api/chats/*/messages");
+  await ana.route("**/api/chats/*/messages", (route) =>
+    route.request().method() === "POST" ? route.fulfill({ status: 500, contentType: "application/json", body: '{"message":"falhou"}' }) : route.continue(),
+  );
+  await send(ana, "Esta não vai");
+  const failed = message(ana, "Esta não vai");
+  await expect(failed).toHaveAttribute("data-failed", "true");
+  await expect(failed.getByRole("alert")).toContainText("Error sending message");
+  await ana.unroute("**/api/chats/*/messages");
+  await failed.getByRole("button", { name: /Tentar novamente/ }).click();
+  await expect(message(bruno, "Esta não vai")).toBeVisible();
+  await expect(message(ana, "Esta não vai")).toHaveCount(1);
+});
+
+test("hostile text stays text and history pages in as the user scrolls up", async ({ page }) => {
+  const enterprise = await demoEnterprise();
+  await signInAs(page, demo.member);
+  await page.goto(`/c/${enterprise.uuid}/chat`);
+  await chatRow(page, "geral").getByRole("link").click();
+  await expect(page.getByTestId("conversation-name")).toHaveText("# geral");
+
+  let alerted = false;
+  page.on("dialog", (dialog) => {
+    alerted = true;
+    void dialog.dismiss();
+  });
+  const hostile = '<img src=x onerror="alert(1)"> javascript:alert(2) \u202Eevil';
+  await send(page, hostile);
+  await expect(message(page, "<img src=x onerror=")).toBeVisible();
+  await expect(page.getByTestId("message-list").locator("img[src=x]")).toHaveCount(0);
+  expect(alerted).toBe(false);
+
+  // The week of history in #geral comes in pages, anchored on the oldest message shown.
+  const list = page.getByTestId("message-list");
+  const older = page.waitForResponse((response) => /\/chats\/\d+\/messages\?page=2&before_id=\d+/.test(response.url()) && response.ok());
+  await list.evaluate((element) => element.scrollTo({ top: 0 }));
+  // Reaching the top loads by itself; the button does the same for whoever clicks first.
+  await page.getByTestId("load-older").click({ timeout: 2_000 }).catch(() => undefined);
+  await older;
+  await list.evaluate((element) => element.scrollTo({ top: 0 }));
+  await expect(page.getByTestId("day-separator").first()).toBeVisible();
+});
