@@ -8,12 +8,28 @@ import { Composer, type ComposerHandle } from "./Composer";
 import { ConversationEmpty } from "./ConversationHeader";
 import { firstUnreadOf, messageRows, unreadLabel } from "./grouping";
 import type { MessageActions } from "./MessageGroup";
+import { MediaViewer, type ViewerItem } from "./MediaViewer";
 import { MessageList } from "./MessageList";
-import type { Message } from "./messageRecords";
+import { safeMediaUrl } from "./MessageMedia";
+import { mediasOf, type Message } from "./messageRecords";
 import { typingLabel } from "./typingSender";
 import { canChange, useConversation } from "./useConversation";
 
 const COMPOSER_SPACE_PX = 50;
+
+/** Every image and video of the loaded messages' own media, in display order. */
+function viewerItems(messages: readonly Message[]): ViewerItem[] {
+  const items: ViewerItem[] = [];
+  for (const message of messages) {
+    if (message.deleted_at) continue;
+    for (const media of mediasOf(message)) {
+      const kind = (media.type ?? "").split("/")[0];
+      const url = safeMediaUrl(media);
+      if (url && (kind === "image" || kind === "video")) items.push({ url, kind, name: media.name || "arquivo" });
+    }
+  }
+  return items;
+}
 
 /** Names a message may mention: the chat's participants, keyed by lower-cased name. */
 function namesOf(chat: ChatDetail): KnownNames {
@@ -106,6 +122,10 @@ export function ConversationView({ chat }: { chat: ChatDetail }) {
     onRetry: (message) => conversation.retry(message),
     onDiscard: (message) => conversation.discard(message),
     onJump: jumpTo,
+    onOpenImage: (url) => {
+      const items = viewerItems(messages);
+      setViewing({ items, start: Math.max(0, items.findIndex((item) => item.url === url)) });
+    },
   };
 
   const typingNames = (typingByChatId[chatId] ?? []).filter((u) => String(u.id) !== ownUserId).map((u) => u.name);
@@ -130,6 +150,7 @@ export function ConversationView({ chat }: { chat: ChatDetail }) {
   }, []);
 
   const [dragging, setDragging] = useState(false);
+  const [viewing, setViewing] = useState<{ items: ViewerItem[]; start: number } | null>(null);
 
   return (
     <div
@@ -180,6 +201,7 @@ export function ConversationView({ chat }: { chat: ChatDetail }) {
           isAtBottomRef={isAtBottom}
         />
       )}
+      {viewing && <MediaViewer items={viewing.items} start={viewing.start} onClose={() => setViewing(null)} />}
       {dragging && (
         <div className="pointer-events-none absolute inset-0 z-30 flex items-center justify-center bg-violet-50/80 text-sm font-medium text-violet-800 dark:bg-violet-950/80 dark:text-violet-100">
           {t("release_to_attach", "Release to attach")}
