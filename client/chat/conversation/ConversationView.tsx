@@ -8,6 +8,7 @@ import { Composer, type ComposerHandle } from "./Composer";
 import { ConversationEmpty } from "./ConversationHeader";
 import { firstUnreadOf, messageRows, unreadLabel } from "./grouping";
 import type { MessageActions } from "./MessageGroup";
+import { ForwardDialog } from "./ForwardDialog";
 import { MediaViewer, type ViewerItem } from "./MediaViewer";
 import { MessageList } from "./MessageList";
 import { safeMediaUrl } from "./MessageMedia";
@@ -103,6 +104,7 @@ export function ConversationView({ chat }: { chat: ChatDetail }) {
       setReplyTo(message);
       composer.current?.focus();
     },
+    onForward: (message) => setForwarding(message),
     onStartEdit: (message) => {
       if (!canChange(message, userId)) {
         toast.error("Não é mais possível editar — passou de 5 minutos");
@@ -151,6 +153,7 @@ export function ConversationView({ chat }: { chat: ChatDetail }) {
 
   const [dragging, setDragging] = useState(false);
   const [viewing, setViewing] = useState<{ items: ViewerItem[]; start: number } | null>(null);
+  const [forwarding, setForwarding] = useState<Message | null>(null);
 
   return (
     <div
@@ -201,6 +204,7 @@ export function ConversationView({ chat }: { chat: ChatDetail }) {
           isAtBottomRef={isAtBottom}
         />
       )}
+      {forwarding && <ForwardDialog message={forwarding} onClose={() => setForwarding(null)} />}
       {viewing && <MediaViewer items={viewing.items} start={viewing.start} onClose={() => setViewing(null)} />}
       {dragging && (
         <div className="pointer-events-none absolute inset-0 z-30 flex items-center justify-center bg-violet-50/80 text-sm font-medium text-violet-800 dark:bg-violet-950/80 dark:text-violet-100">

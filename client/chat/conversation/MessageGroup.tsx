@@ -1,4 +1,4 @@
-import { AlertCircle, Copy, Download, MoreHorizontal, Pencil, Reply, RotateCcw, SmilePlus, Trash2, X } from "lucide-react";
+import { AlertCircle, Copy, Download, Forward, MoreHorizontal, Pencil, Reply, RotateCcw, SmilePlus, Trash2, X } from "lucide-react";
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
@@ -21,6 +21,7 @@ export interface MessageActions {
   editingId: Message["id"] | null;
   highlightedId: Message["id"] | null;
   onReply: (message: Message) => void;
+  onForward: (message: Message) => void;
   onStartEdit: (message: Message) => void;
   onEndEdit: () => void;
   onSaveEdit: (message: Message, text: string) => Promise<boolean>;
@@ -155,6 +156,9 @@ function MessageMenu({ message, actions }: { message: Message; actions: MessageA
           <Download className="size-4" aria-hidden />
         </button>
       )}
+      <button type="button" aria-label={t("chat_page.messages.actions.forward", "Forward")} title={t("chat_page.messages.actions.forward", "Forward")} onClick={() => actions.onForward(message)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+        <Forward className="size-4" aria-hidden />
+      </button>
       <div className="relative">
         <button type="button" aria-label="Mais ações" aria-expanded={open} onClick={() => setOpen((v) => !v)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
           <MoreHorizontal className="size-4" aria-hidden />
@@ -171,6 +175,9 @@ function MessageMenu({ message, actions }: { message: Message; actions: MessageA
             </button>
             <button role="menuitem" type="button" className={item} onClick={() => { setOpen(false); actions.onReply(message); }}>
               <Reply className="size-4" aria-hidden /> {t("chat_page.messages.actions.reply", "Reply")}
+            </button>
+            <button role="menuitem" type="button" className={item} onClick={() => { setOpen(false); actions.onForward(message); }}>
+              <Forward className="size-4" aria-hidden /> {t("chat_page.messages.actions.forward", "Forward")}
             </button>
             {changeable && (
               <button role="menuitem" type="button" className={`${item} text-red-600`} onClick={() => { setOpen(false); actions.onDelete(message); }}>
