@@ -121,9 +121,10 @@ export class DesktopEnvironment {
     return new Promise((resolveExit) => child.once("exit", (code) => resolveExit(code ?? -1)));
   }
 
-  async window(): Promise<WindowOnScreen | undefined> {
+  /** The app's window, or another top-level window by its title (a native dialog). */
+  async window(title: string = windowTitle): Promise<WindowOnScreen | undefined> {
     try {
-      const { stdout } = await promisify(execFile)(x11Tool, ["state", windowTitle], { env: this.env });
+      const { stdout } = await promisify(execFile)(x11Tool, ["state", title], { env: this.env });
       return JSON.parse(stdout) as WindowOnScreen;
     } catch {
       return undefined;
@@ -131,6 +132,11 @@ export class DesktopEnvironment {
   }
 
   /** The close request a window manager sends when the user clicks the close button. */
+  /** Types into the top-level window with this title (a native dialog) as key presses. */
+  async typeInto(title: string, text: string): Promise<void> {
+    await promisify(execFile)(x11Tool, ["type", title, text], { env: this.env });
+  }
+
   async requestClose(): Promise<void> {
     await promisify(execFile)(x11Tool, ["close", windowTitle], { env: this.env });
   }

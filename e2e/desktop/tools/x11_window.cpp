@@ -1,9 +1,16 @@
 // x11_window close <title>   sends WM_DELETE_WINDOW, as a window manager's close button does
 // x11_window state <title>   prints {"mapped":bool,"x":..,"y":..,"width":..,"height":..,"wmClass":".."}
+// x11_window type <title> <text>  focuses the window and types the text as key presses (XTest):
+//                            Ctrl+A first, then [a-z0-9/._-] and "\n" for Return; a dialog's
+//                            field is filled the way a user does it
+
 // Exit status 3 when no top-level window has that title.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -41,11 +48,33 @@ std::optional<Window> find_window(Display* display, Window root, const std::stri
   return found;
 }
 
+KeySym keysym_of(char c) {
+  switch (c) {
+    case '/': return XK_slash;
+    case '.': return XK_period;
+    case '-': return XK_minus;
+    case '\n': return XK_Return;
+    default: return XStringToKeysym(std::string(1, c).c_str());
+  }
+}
+
+void press(Display* display, KeySym keysym, KeySym modifier = NoSymbol) {
+  const KeyCode modifier_code = modifier == NoSymbol ? 0 : XKeysymToKeycode(display, modifier);
+  const KeyCode code = XKeysymToKeycode(display, keysym);
+  if (modifier_code) XTestFakeKeyEvent(display, modifier_code, True, 0);
+  XTestFakeKeyEvent(display, code, True, 0);
+  XTestFakeKeyEvent(display, code, False, 0);
+  if (modifier_code) XTestFakeKeyEvent(display, modifier_code, False, 0);
+  XFlush(display);
+  usleep(20'000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: x11_window close|state <title>\n");
+  const bool typing = argc == 4 && std::strcmp(argv[1], "type") == 0;
+  if (argc != 3 && !typing) {
+    std::fprintf(stderr, "usage: x11_window close|state <title> | type <title> <text>\n");
     return 2;
   }
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
@@ -87,6 +116,23 @@ int main(int argc, char** argv) {
     std::printf("{\"mapped\":%s,\"x\":%d,\"y\":%d,\"width\":%d,\"height\":%d,\"wmClass\":\"%s\"}\n",
                 attributes.map_state == IsViewable ? "true" : "false", x, y, attributes.width,
                 attributes.height, wm_class.c_str());
+    return 0;
+  }
+  if (typing) {
+    for (const char* c = argv[3]; *c; ++c) {
+      const bool plain = std::islower(static_cast<unsigned char>(*c)) || std::isdigit(static_cast<unsigned char>(*c)) ||
+                         std::strchr("/.-\n", *c) != nullptr;
+      if (!plain) {
+        std::fprintf(stderr, "cannot type %c\n", *c);
+        return 2;
+      }
+    }
+    XRaiseWindow(display.get(), *window);
+    XSetInputFocus(display.get(), *window, RevertToParent, CurrentTime);
+    XFlush(display.get());
+    usleep(100'000);
+    press(display.get(), XK_a, XK_Control_L);
+    for (const char* c = argv[3]; *c; ++c) press(display.get(), keysym_of(*c));
     return 0;
   }
   std::fprintf(stderr, "unknown command %s\n", argv[1]);

@@ -37,6 +37,9 @@ bool is_outside_page(std::string_view uri) {
   return has_scheme(uri, "http") || has_scheme(uri, "https") || has_scheme(uri, "mailto");
 }
 
+// Addresses of bytes the page itself holds.
+bool is_page_data(std::string_view uri) { return has_scheme(uri, "blob") || has_scheme(uri, "data"); }
+
 // What the web view may show in its main view: the bundle, and the blank page automation uses.
 bool stays_in_app(std::string_view uri) {
   return has_scheme(uri, config::kContentScheme) || uri == "about:blank";
@@ -311,6 +314,12 @@ gboolean GtkMainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
   const std::string_view target = uri ? uri : "";
 
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && stays_in_app(target)) return FALSE;
+  // The page's own bytes (a saved attachment) are never shown in place of the app: they are
+  // downloaded, to where the user chooses.
+  if (is_page_data(target)) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
   // Outside pages open in the system browser, never in the view that holds the bridge; but only
   // what the user asked for: a new window, or a link they clicked. Anything else that would take
   // a frame of the window elsewhere (an iframe loading another origin, a script's redirect) is

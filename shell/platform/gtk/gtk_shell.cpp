@@ -127,6 +127,7 @@ void GtkShell::on_shutdown(GApplication*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   shell->write_window_state();
   shell->log_.info(kTarget, "exiting");
+  shell->downloads_.reset();
   shell->transport_.reset();
   shell->bridge_.reset();
   shell->dock_.reset();
@@ -171,6 +172,10 @@ GtkMainWindow& GtkShell::ensure_main_window() {
       if (language.is_string()) set_status_menu_language(language.get_ref<const std::string&>());
     });
     transport_->attach(*bridge_);
+    downloads_ = std::make_unique<GtkDownloads>(web_context_.get(), main_window_->gtk_window(),
+                                                [this](std::string_view event, const nlohmann::json& payload) {
+                                                  if (bridge_) (void)bridge_->emit(event, payload);
+                                                });
     main_window_->load_start_page();
   }
   return *main_window_;

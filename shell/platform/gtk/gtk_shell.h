@@ -17,6 +17,7 @@
 #include "platform/gtk/glib_scheduler.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_bridge_transport.h"
+#include "platform/gtk/gtk_downloads.h"
 #include "platform/gtk/gtk_dock_tile.h"
 #include "platform/gtk/gtk_main_window.h"
 
@@ -79,6 +80,8 @@ class GtkShell final : public bridge::ProcessControl {
   std::unique_ptr<GtkDockTile> dock_;
   std::shared_ptr<ShellBridge> bridge_;
   std::unique_ptr<GtkBridgeTransport> transport_;
+  // Reports to the bridge: gone before it.
+  std::unique_ptr<GtkDownloads> downloads_;
 };
 
 }  // namespace app_lib::platform::gtk
