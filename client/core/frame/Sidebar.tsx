@@ -1,9 +1,10 @@
-import { Bell, CalendarDays, CheckSquare, ExternalLink, FileText, FolderKanban, Home, LayoutTemplate, MessageCircle, PanelLeft, Search, Settings, Trash2, type LucideIcon } from "lucide-react";
+import { CalendarDays, CheckSquare, ExternalLink, FileText, FolderKanban, Home, LayoutTemplate, MessageCircle, PanelLeft, Search, Settings, Trash2, type LucideIcon } from "lucide-react";
 import { lazy, Suspense } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useLocation, useNavigate, useSearchParams } from "react-router";
 import { ChatUnreadMark } from "../../chat/alerts/ChatUnreadMark";
 import { useChat } from "../../chat/registry/ChatProvider";
+import { NotificationBell } from "../../notifications/components/NotificationBell";
 import { settings } from "../settings";
 import { activeSidebarSection, fixedLinks, sectionTarget, SIDEBAR_SECTIONS, type SidebarSection } from "./sidebarSections";
 import { Logo } from "./Logo";
@@ -69,9 +70,7 @@ export function Sidebar({ enterpriseUuid, collapsed, onToggle }: SidebarProps) {
           <Search className="size-4" aria-hidden />
         </button>
         {enterpriseUuid && (
-          <Link to={`/c/${enterpriseUuid}/notification`} aria-label={t("notifications")} className="rounded-md p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
-            <Bell className="size-4" aria-hidden />
-          </Link>
+          <NotificationBell variant="popover" className="rounded-md p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800" />
         )}
       </div>
 

@@ -1,6 +1,6 @@
-import { Bell, PanelLeft } from "lucide-react";
+import { PanelLeft } from "lucide-react";
 import { useTranslation } from "react-i18next";
-import { Link } from "react-router";
+import { NotificationBell } from "../../notifications/components/NotificationBell";
 import { Logo } from "./Logo";
 import { UserMenu } from "./UserMenu";
 
@@ -30,9 +30,7 @@ export function TopBar({ isNarrow, sidebarWidth, enterpriseUuid, onToggleSidebar
       <Logo />
       <span className="flex-1" />
       {enterpriseUuid && (
-        <Link to={`/c/${enterpriseUuid}/notification`} aria-label={t("notifications")} className="rounded-md p-1.5 hover:bg-zinc-100 dark:hover:bg-zinc-800">
-          <Bell className="size-5" aria-hidden />
-        </Link>
+        <NotificationBell variant="drawer" className="rounded-md p-1.5 hover:bg-zinc-100 dark:hover:bg-zinc-800" />
       )}
       <UserMenu enterpriseUuid={enterpriseUuid} />
     </header>

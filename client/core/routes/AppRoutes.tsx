@@ -49,6 +49,7 @@ const DirectoryPage = lazy(() => import("../../chat/directory/DirectoryPage"));
 const EnvironmentWithChat = lazy(() => import("../../chat/environment/EnvironmentWithChat"));
 const ChatSearchPage = lazy(() => import("../../chat/search/SearchPage"));
 const EnterpriseWebhooksPage = lazy(() => import("../../chat/channels/EnterpriseWebhooksPage"));
+const NotificationsPage = lazy(() => import("../../notifications/NotificationsPage"));
 
 /** A feature page loaded on first use; the frame stays while its code arrives. */
 function lazyPage(Page: ComponentType) {
@@ -99,7 +100,7 @@ function enterprisePages() {
       </Route>
       <Route path="settings" element={page("page_environments")} />
       <Route path="whatsapp" element={page("page_whatsapp")} />
-      <Route path="notification" element={page("page_notifications")} />
+      <Route path="notification" element={lazyPage(NotificationsPage)} />
       <Route path="trash" element={page("page_trash")} />
       <Route path="profile/affiliates" element={<ProfileTabRedirect tab="affiliates" />} />
       <Route path="profile/profile-user" element={<ProfileUserPage />} />

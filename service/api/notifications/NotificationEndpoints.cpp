@@ -4,6 +4,7 @@
 #include "api/Records.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/notifications/NotificationPreferences.h"
+#include "api/notifications/QuietPeriod.h"
 #include "http/ApiError.h"
 #include "http/BearerAuth.h"
 #include "http/Pagination.h"
@@ -140,6 +141,8 @@ Reply toggleInApp(ServiceContext& ctx, ApiRequest& request) {
 }  // namespace
 
 void registerNotificationEndpoints(http::Router& router, ServiceContext& ctx) {
+  // The time-zone database is read from disk on first use: do it now, not on a request.
+  isKnownTimeZone(kDefaultTimeZone);
   auto bind = [&ctx](Reply (*endpoint)(ServiceContext&, ApiRequest&)) {
     return [&ctx, endpoint](ApiRequest& r) { return endpoint(ctx, r); };
   };

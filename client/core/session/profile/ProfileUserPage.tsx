@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { lazy, Suspense, useEffect } from "react";
 import { useTranslation } from "react-i18next";
 import { useSearchParams } from "react-router";
 import { usePageTitle } from "../../frame/pageTitle";
@@ -7,6 +7,8 @@ import { AffiliatesTab } from "./AffiliatesTab";
 import { InformationTab } from "./InformationTab";
 import { LanguageTab } from "./LanguageTab";
 import { SecurityTab } from "./SecurityTab";
+
+const NotificationPreferencesTab = lazy(() => import("../../../notifications/preferences/NotificationPreferencesTab"));
 
 const TAB_LABELS: Record<ProfileTab, string> = {
   information: "profile_tab_information",
@@ -69,7 +71,11 @@ export function ProfileUserPage() {
         {tab === "information" && <InformationTab />}
         {tab === "security" && <SecurityTab />}
         {tab === "language" && <LanguageTab />}
-        {tab === "notifications" && <p className="text-sm text-zinc-500">{t("profile_notifications_soon")}</p>}
+        {tab === "notifications" && (
+          <Suspense fallback={null}>
+            <NotificationPreferencesTab />
+          </Suspense>
+        )}
         {tab === "affiliates" && <AffiliatesTab />}
       </div>
     </div>
