@@ -29,6 +29,9 @@ test("a direct chat started by one user appears live for the other, who favourit
 
   await signInAs(carla, demo.member);
   await carla.goto(`/c/${enterprise.uuid}/chat`);
+  // Earlier journeys may have left #geral unread; reading it puts it back among the channels.
+  await row(section(carla, "channel-unread"), "geral").or(row(section(carla, "channel"), "geral")).getByRole("link").click();
+  await expect(carla.getByTestId("conversation-name")).toHaveText("# geral");
   await expect(row(section(carla, "channel"), "geral")).toBeVisible();
   await expect(carla.getByTestId("chat-sidebar").getByText("Bruno Gerente", { exact: true })).toHaveCount(0);
 
