@@ -28,7 +28,9 @@ test("an admin wires a private channel to an outside tool, and its member finds 
   // Ana creates a private channel.
   await signInAs(ana, demo.owner);
   await ana.goto(`/c/${enterprise.uuid}/chat`);
-  await ana.getByTestId("create-channel").click();
+  // Ana already has channels, so creation starts from the section's add entry.
+  await ana.getByRole("button", { name: "Adicionar canal" }).click();
+  await ana.getByTestId("add-chat-create-channel").click();
   const create = ana.getByTestId("create-channel-dialog");
   await create.getByLabel("Nome").fill(name);
   await create.getByRole("radio", { name: /Privado/ }).check();

@@ -1,5 +1,5 @@
 import { Dialog } from "radix-ui";
-import { X } from "lucide-react";
+import { Plus, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { useChat } from "../registry/ChatProvider";
 import type { DirectoryVariant } from "./directoryEntries";
@@ -13,8 +13,11 @@ const TITLES: Record<DirectoryVariant, string> = {
   connections: "Adicionar conexão externa",
 };
 
-/** The chats of a directory variant that the sidebar does not list yet; picking one brings it back. */
-export default function AddChatDialog({ variant, onClose }: { variant: DirectoryVariant; onClose: () => void }) {
+/**
+ * The chats of a directory variant that the sidebar does not list yet; picking one brings it back.
+ * For channels it also leads to creating a new one, which the sidebar offers inline only while it has no channel.
+ */
+export default function AddChatDialog({ variant, onClose, onCreateChannel }: { variant: DirectoryVariant; onClose: () => void; onCreateChannel?: () => void }) {
   const { t } = useTranslation();
   const { chats } = useChat();
   const { rows, newPeople, isLoading, openChat, openDirectChat } = useDirectory(variant);
@@ -36,6 +39,20 @@ export default function AddChatDialog({ variant, onClose }: { variant: Directory
               <X className="size-4" aria-hidden />
             </Dialog.Close>
           </div>
+          {variant === "channels" && onCreateChannel && (
+            <button
+              type="button"
+              data-testid="add-chat-create-channel"
+              onClick={() => {
+                onClose();
+                onCreateChannel();
+              }}
+              className="flex h-8 items-center gap-2 rounded-md px-2 text-sm text-brand hover:bg-zinc-100 dark:hover:bg-zinc-800"
+            >
+              <Plus className="size-3.5" aria-hidden />
+              Criar canal
+            </button>
+          )}
           {isLoading && <p className="text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>}
           {empty && <p className="text-sm text-zinc-500">Nada por aqui</p>}
           <ul className="flex flex-col gap-0.5 overflow-y-auto">

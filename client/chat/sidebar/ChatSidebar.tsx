@@ -264,7 +264,7 @@ export function ChatSidebar() {
       )}
       {addVariant && (
         <Suspense fallback={null}>
-          <AddChatDialog variant={addVariant} onClose={() => setAddVariant(null)} />
+          <AddChatDialog variant={addVariant} onClose={() => setAddVariant(null)} onCreateChannel={() => setCreatingChannel(true)} />
         </Suspense>
       )}
       {creatingChannel && (
