@@ -15,6 +15,11 @@ export function chatMessagesPath(enterpriseUuid: string, chatId: number | string
   return `/c/${enterpriseUuid}/chat/${encodeURIComponent(String(chatId))}/messages`;
 }
 
+/** A chat's messages page opened at one message. */
+export function chatMessagePath(enterpriseUuid: string, chatId: number | string, messageId: number | string): string {
+  return `${chatMessagesPath(enterpriseUuid, chatId)}?message=${encodeURIComponent(String(messageId))}`;
+}
+
 /** The direct chat with a person: by id, or by name only where the chat does not say who it is with. */
 export function directChatWith(chats: Record<string, ChatSummary>, person: ChatPerson): ChatSummary | undefined {
   const directs = Object.values(chats).filter((chat) => chat.kind === "direct");

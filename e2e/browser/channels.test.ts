@@ -9,8 +9,9 @@ async function signInAs(page: Page, email: string) {
   await expect(page).toHaveURL(/\/c\/[0-9a-f-]{36}$/);
 }
 
+// A channel's row, in the channels or, once something arrives, the unread channels.
 const channelRow = (page: Page, name: string) =>
-  page.locator('[data-section="channel"] [data-testid=chat-row]').filter({ has: page.getByText(name, { exact: true }) });
+  page.locator(':is([data-section="channel"], [data-section="channel-unread"]) [data-testid=chat-row]').filter({ has: page.getByText(name, { exact: true }) });
 
 test("an admin wires a private channel to an outside tool, and its member finds the tool's message by search", async ({ browser }) => {
   const enterprise = await demoEnterprise();
@@ -48,6 +49,8 @@ test("an admin wires a private channel to an outside tool, and its member finds 
   await settings.getByRole("button", { name: "Adicionar", exact: true }).click();
   await expect(settings.getByTestId("channel-member").filter({ hasText: "Carla Membro" })).toContainText("Membro");
   await expect(channelRow(carla, name)).toBeVisible();
+  await channelRow(carla, name).getByRole("link").click();
+  await expect(carla.getByTestId("conversation-name")).toHaveText(`# ${name}`);
 
   // The webhook's address is shown whole once, when it is made.
   await settings.getByRole("tab", { name: "Webhook" }).click();
@@ -63,9 +66,25 @@ test("an admin wires a private channel to an outside tool, and its member finds 
   });
   expect(posted.status).toBe(201);
 
-  // Carla searches a word of it inside the channel, then on the search page, and jumps to the chat.
-  await channelRow(carla, name).getByRole("link").click();
-  await expect(carla.getByTestId("conversation-name")).toHaveText(`# ${name}`);
+  // It arrives live as a card in both open conversations, the markup shown as text.
+  for (const page of [ana, carla]) {
+    const card = page.getByTestId("webhook-card").filter({ hasText: "girassol" });
+    await expect(card).toContainText("Versão girassol publicada");
+    await expect(card).toContainText("Implantação <b>noturna</b>");
+    await expect(card.locator("b")).toHaveCount(0);
+    await expect(card.locator('a[href^="javascript:"]')).toHaveCount(0);
+  }
+
+  // More posts push the card out of sight, so that jumping to it has to scroll.
+  for (let i = 1; i <= 15; i++) {
+    const more = await fetch(url, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ title: `Etapa ${i}`, message: `Passo ${i} concluído` }) });
+    expect(more.status).toBe(201);
+  }
+  const girassolCard = carla.getByTestId("webhook-card").filter({ hasText: "girassol" });
+  await expect(carla.getByTestId("webhook-card").filter({ hasText: "Passo 15 concluído" })).toBeInViewport();
+  await expect(girassolCard).not.toBeInViewport();
+
+  // Carla searches a word of it inside the channel, then on the search page, and jumps to the message.
   await carla.keyboard.press("Control+f");
   const box = carla.getByLabel("Buscar mensagens");
   await expect(box).toBeFocused();
@@ -80,8 +99,9 @@ test("an admin wires a private channel to an outside tool, and its member finds 
   await expect(result).toHaveCount(1);
   await expect(result).toContainText(`# ${name}`);
   await result.click();
-  await expect(carla).toHaveURL(new RegExp(`/c/${enterprise.uuid}/chat/\\d+/messages$`));
+  await expect(carla).toHaveURL(new RegExp(`/c/${enterprise.uuid}/chat/\\d+/messages\\?message=\\d+$`));
   await expect(carla.getByTestId("conversation-name")).toHaveText(`# ${name}`);
+  await expect(girassolCard).toBeInViewport();
 
   // A regenerated address replaces the old one, which stops working.
   await settings.getByRole("button", { name: "Regenerar" }).click();

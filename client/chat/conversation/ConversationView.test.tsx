@@ -10,7 +10,7 @@ import { RealtimeContext } from "../../core/realtime/hooks";
 import { answered, fakeAuth, USER } from "../../enterprise/testHarness";
 import type { ChatDetail } from "../chatRecords";
 import { ChatContext, type ChatRegistry } from "../registry/ChatProvider";
-import { ConversationView } from "./ConversationView";
+import { ConversationView, NOT_LOADED_MESSAGE, type JumpRequest } from "./ConversationView";
 import type { Message } from "./messageRecords";
 
 const CHANNEL = "private-enterprise.5.chat.9";
@@ -62,14 +62,14 @@ function fakeService(history: Message[] = [older]) {
   return sends;
 }
 
-function renderView() {
+function renderView(jump: JumpRequest | null = null) {
   const realtime = new FakeRealtimeClient();
   render(
     <QueryClientProvider client={createQueryClient(vi.fn())}>
       <RealtimeContext.Provider value={realtime}>
         <AuthContext.Provider value={fakeAuth()}>
           <ChatContext.Provider value={registry()}>
-            <ConversationView chat={chat} />
+            <ConversationView chat={chat} jump={jump} />
           </ChatContext.Provider>
         </AuthContext.Provider>
       </RealtimeContext.Provider>
@@ -153,5 +153,45 @@ describe("rendering", () => {
     await waitFor(() => expect(list).toHaveTextContent("<img src=x onerror="));
     expect(list.querySelector("img[src=x]")).toBeNull();
     for (const link of list.querySelectorAll("a")) expect(link.getAttribute("href")).toMatch(/^(https?:|mailto:)/);
+  });
+});
+
+describe("opening at a message", () => {
+  // Two authors in turn, so that every message is a row of its own.
+  const history: Message[] = Array.from({ length: 40 }, (_, i) => ({
+    id: i + 1,
+    author: { id: 2 + (i % 2), name: i % 2 ? "Carla" : "Bruno" },
+    content: { text: `mensagem ${i + 1}` },
+    sent_at: new Date(Date.now() - (40 - i) * 60_000).toISOString(),
+  }));
+
+  it.each([
+    { case: "without a jump, at the bottom", jump: null, atTop: false },
+    { case: "at an early message", jump: { messageId: 3, token: "a" }, atTop: true },
+  ])("opens $case", async ({ jump, atTop }) => {
+    const scrolledTo: number[] = [];
+    HTMLElement.prototype.scrollTo = function (this: HTMLElement, options?: ScrollToOptions | number) {
+      if (typeof options !== "object" || options.top === undefined) return;
+      scrolledTo.push(options.top);
+      this.scrollTop = options.top;
+      this.dispatchEvent(new Event("scroll"));
+    } as typeof HTMLElement.prototype.scrollTo;
+    vi.spyOn(Element.prototype, "scrollHeight", "get").mockReturnValue(3_000);
+    fakeService(history);
+    renderView(jump);
+    await screen.findAllByTestId("message");
+    // jsdom lays nothing out: where the list was asked to scroll tells where it opened.
+    // About 40 rows of 72 px: the rows of message 3 are far from the bottom.
+    await waitFor(() => expect(scrolledTo.length).toBeGreaterThan(1));
+    expect(scrolledTo.at(-1)! < 1_000).toBe(atTop);
+    delete (HTMLElement.prototype as { scrollTo?: unknown }).scrollTo;
+  });
+
+  it("says how to reach a message that is not loaded", async () => {
+    const toastError = vi.spyOn((await import("sonner")).toast, "error");
+    fakeService();
+    renderView({ messageId: 999, token: "a" });
+    await screen.findByText("Bom dia");
+    await waitFor(() => expect(toastError).toHaveBeenCalledWith(NOT_LOADED_MESSAGE));
   });
 });

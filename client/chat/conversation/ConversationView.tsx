@@ -17,6 +17,14 @@ import { typingLabel } from "./typingSender";
 import { canChange, useConversation } from "./useConversation";
 
 const COMPOSER_SPACE_PX = 50;
+const HIGHLIGHT_MS = 2_000;
+export const NOT_LOADED_MESSAGE = "Role as mensagens para cima para carregar o histórico e clique na pesquisa novamente.";
+
+/** A request to show one message, e.g. from search; a new `token` repeats the request for the same message. */
+export interface JumpRequest {
+  messageId: Message["id"];
+  token: string;
+}
 
 /** Every image and video of the loaded messages' own media, in display order. */
 function viewerItems(messages: readonly Message[]): ViewerItem[] {
@@ -43,7 +51,7 @@ function namesOf(chat: ChatDetail): KnownNames {
 }
 
 /** A chat's messages with the composer: the view the messages page and the environment panel show. */
-export function ConversationView({ chat }: { chat: ChatDetail }) {
+export function ConversationView({ chat, jump = null }: { chat: ChatDetail; jump?: JumpRequest | null }) {
   const { t } = useTranslation();
   const { chats, typingByChatId } = useChat();
   const conversation = useConversation(chat);
@@ -54,7 +62,7 @@ export function ConversationView({ chat }: { chat: ChatDetail }) {
   // The unread count as it was when the chat opened decides where the divider goes, once.
   const openedUnread = useRef<number | null>(null);
   const [firstUnreadId, setFirstUnreadId] = useState<Message["id"] | null>(null);
-  const [openAt, setOpenAt] = useState<"unread" | "bottom" | null>(null);
+  const [openAt, setOpenAt] = useState<"unread" | "bottom" | "message" | null>(null);
   const [replyTo, setReplyTo] = useState<Message | null>(null);
   const [editingId, setEditingId] = useState<Message["id"] | null>(null);
   const [highlightedId, setHighlightedId] = useState<Message["id"] | null>(null);
@@ -65,12 +73,26 @@ export function ConversationView({ chat }: { chat: ChatDetail }) {
   const currentUnread = chats[chatId]?.unread_messages ?? chat.unread_messages ?? 0;
   if (openedUnread.current === null) openedUnread.current = currentUnread;
 
+  const highlight = (id: Message["id"]) => {
+    setHighlightedId(id);
+    setTimeout(() => setHighlightedId((current) => (current === id ? null : current)), HIGHLIGHT_MS);
+  };
+
+  // A jump asked for at opening decides where the list opens; later ones scroll the open list.
+  const handledJump = useRef<string | null>(null);
   useEffect(() => {
-    if (openAt !== null || conversation.isLoading) return;
-    const first = firstUnreadOf(messages, openedUnread.current ?? 0);
-    setFirstUnreadId(first);
-    setOpenAt(first !== null ? "unread" : "bottom");
-  }, [conversation.isLoading, messages, openAt]);
+    if (conversation.isLoading) return;
+    const pending = jump && handledJump.current !== jump.token ? jump : null;
+    if (pending) handledJump.current = pending.token;
+    const target = pending && conversation.find(pending.messageId) ? pending.messageId : null;
+    if (pending && target === null) toast.error(NOT_LOADED_MESSAGE);
+    if (openAt === null) {
+      const first = firstUnreadOf(messages, openedUnread.current ?? 0);
+      setFirstUnreadId(first);
+      if (target !== null) highlight(target);
+      setOpenAt(target !== null ? "message" : first !== null ? "unread" : "bottom");
+    } else if (target !== null) highlight(target);
+  }, [conversation.isLoading, messages, openAt, jump]);
 
   // Messages heard live scroll to the bottom only when the user is there.
   conversation.onHeard.current = () => {
@@ -87,8 +109,7 @@ export function ConversationView({ chat }: { chat: ChatDetail }) {
       toast.info("Mensagem original não está visível");
       return;
     }
-    setHighlightedId(id);
-    setTimeout(() => setHighlightedId((current) => (current === id ? null : current)), 2_000);
+    highlight(id);
   };
 
   const ownEditable = () => messages.filter((m) => canChange(m, userId) && (m.content?.text ?? "") !== "");

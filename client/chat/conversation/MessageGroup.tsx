@@ -244,7 +244,11 @@ export function MessageGroup({ messages, actions }: { messages: Message[]; actio
   }
   if (isWebhookMessage(first)) {
     return (
-      <div className="flex gap-2 px-4 py-1" data-testid="message" data-message-id={String(first.id)}>
+      <div
+        className={`flex gap-2 rounded px-4 py-1 ${actions.highlightedId !== null && String(actions.highlightedId) === String(first.id) ? "bg-amber-100 dark:bg-amber-900" : ""}`}
+        data-testid="message"
+        data-message-id={String(first.id)}
+      >
         <span className="flex size-8 shrink-0 items-center justify-center rounded-full bg-zinc-700 text-xs text-white">W</span>
         <div className="min-w-0">
           <p className="text-sm font-semibold">Webhook</p>

@@ -17,7 +17,8 @@ interface MessageListProps {
   /** Space under the last message, so the composer never hides it. */
   bottomSpace: number;
   /** The row to show first when the chat opens: the unread divider, else the bottom. */
-  openAt: "unread" | "bottom" | null;
+  /** Where the list opens: the unread divider, the bottom, or the message in `focusId`. */
+  openAt: "unread" | "bottom" | "message" | null;
   /** Groups by others (and system lines) report their last message once it is on screen. */
   onSeen: (message: Message) => void;
   /** Bumped by the view to scroll to the bottom (own sends, messages arriving while at the bottom). */
@@ -57,6 +58,15 @@ function SeenWhenVisible({ children, onSeen, root }: { children: ReactNode; onSe
  * page, so long histories open and scroll fast. Older pages keep the view still when they
  * arrive; at the bottom, the list stays at the bottom.
  */
+function isNearBottom(element: HTMLElement): boolean {
+  return element.scrollHeight - element.scrollTop - element.clientHeight < BOTTOM_SLACK_PX;
+}
+
+function rowOf(rows: readonly MessageRow[], messageId: Message["id"] | null): number {
+  if (messageId === null) return -1;
+  return rows.findIndex((row) => row.kind === "group" && row.messages.some((m) => String(m.id) === String(messageId)));
+}
+
 export function MessageList(props: MessageListProps) {
   const { rows, actions, hasOlder, isLoadingOlder, loadOlder, openAt, onSeen, scrollToBottomSignal, focusId, isAtBottomRef } = props;
   const scroller = useRef<HTMLDivElement>(null);
@@ -88,11 +98,19 @@ export function MessageList(props: MessageListProps) {
     if (opened.current || openAt === null || rows.length === 0) return;
     opened.current = true;
     const divider = rows.findIndex((row) => row.kind === "unread");
-    if (openAt === "unread" && divider >= 0) {
-      isAtBottomRef.current = false;
-      virtualizer.scrollToIndex(divider, { align: "start" });
-    } else scrollToBottom();
-  }, [openAt, rows, virtualizer, scrollToBottom, isAtBottomRef]);
+    const focused = openAt === "message" ? rowOf(rows, focusId) : -1;
+    const scrollTo = focused >= 0 ? { index: focused, align: "center" as const } : openAt === "unread" && divider >= 0 ? { index: divider, align: "start" as const } : null;
+    if (!scrollTo) {
+      scrollToBottom();
+      return;
+    }
+    isAtBottomRef.current = false;
+    virtualizer.scrollToIndex(scrollTo.index, { align: scrollTo.align });
+    // A short chat fits on screen: then it is at its bottom, and no scroll event will ever say so.
+    requestAnimationFrame(() => {
+      if (scroller.current) isAtBottomRef.current = isNearBottom(scroller.current);
+    });
+  }, [openAt, rows, virtualizer, scrollToBottom, isAtBottomRef, focusId]);
 
   useEffect(() => {
     if (scrollToBottomSignal > 0) scrollToBottom();
@@ -137,10 +155,15 @@ export function MessageList(props: MessageListProps) {
   }, [root, loadOlderKeepingPlace, hasOlder]);
 
   useEffect(() => {
-    if (focusId === null) return;
-    const index = rows.findIndex((row) => row.kind === "group" && row.messages.some((m) => String(m.id) === String(focusId)));
-    if (index >= 0) virtualizer.scrollToIndex(index, { align: "center" });
-  }, [focusId, rows, virtualizer]);
+    const index = rowOf(rows, focusId);
+    if (index < 0) return;
+    // Otherwise growth of the list would pull it back to the bottom, away from the message.
+    isAtBottomRef.current = false;
+    virtualizer.scrollToIndex(index, { align: "center" });
+    requestAnimationFrame(() => {
+      if (scroller.current) isAtBottomRef.current = isNearBottom(scroller.current);
+    });
+  }, [focusId, rows, virtualizer, isAtBottomRef]);
 
   // While at the bottom, any growth of the list keeps it there.
   const totalSize = virtualizer.getTotalSize();
@@ -160,7 +183,7 @@ export function MessageList(props: MessageListProps) {
       className="min-h-0 flex-1 overflow-y-auto"
       onScroll={(event) => {
         const element = event.currentTarget;
-        isAtBottomRef.current = element.scrollHeight - element.scrollTop - element.clientHeight < BOTTOM_SLACK_PX;
+        isAtBottomRef.current = isNearBottom(element);
       }}
     >
       {hasOlder && (

@@ -1,10 +1,11 @@
 import { useTranslation } from "react-i18next";
-import { useParams } from "react-router";
+import { useMemo } from "react";
+import { useLocation, useParams, useSearchParams } from "react-router";
 import { usePageTitle } from "../../core/frame/pageTitle";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { useChatActions } from "../useChatActions";
 import { ConversationHeader } from "./ConversationHeader";
-import { ConversationView } from "./ConversationView";
+import { ConversationView, type JumpRequest } from "./ConversationView";
 import { useOpenConversation } from "./useOpenConversation";
 
 /** A chat's messages page: its header, its messages and the composer. */
@@ -14,6 +15,11 @@ export default function MessagesPage() {
   const { enterprise } = useEnterpriseContext();
   const { toggleFavorite } = useChatActions();
   const { chat, isLoading, error } = useOpenConversation(chatId);
+  // `?message=<id>` opens the conversation at that message; every navigation to it is a new request.
+  const [params] = useSearchParams();
+  const { key } = useLocation();
+  const messageId = params.get("message");
+  const jump = useMemo<JumpRequest | null>(() => (messageId ? { messageId, token: key } : null), [messageId, key]);
   usePageTitle(chat?.name ?? t("page_chat"));
 
   if (isLoading) return <p className="p-6 text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>;
@@ -29,7 +35,7 @@ export default function MessagesPage() {
   return (
     <section data-testid="conversation" data-chat-id={String(chat.id)} className="flex h-full flex-col">
       <ConversationHeader chat={chat} basePath={basePath} isFavorite={chat.is_favorite === true} onToggleFavorite={() => void toggleFavorite(chat.id)} />
-      <ConversationView key={String(chat.id)} chat={chat} />
+      <ConversationView key={String(chat.id)} chat={chat} jump={jump} />
     </section>
   );
 }

@@ -57,9 +57,9 @@ describe("ChatSearchBox", () => {
     const hit = await screen.findByTestId("chat-search-hit");
     expect(hit.querySelector("mark")?.textContent).toBe("(às");
     expect(calls).toEqual([{ method: "GET", path: "/chats/search", body: { params: { search: "(às", chat_id: 7, page: 1 } } }]);
-    // The message is not on screen: the user is told to load more history.
+    // The hit opens the conversation at that message.
     await userEvent.click(hit);
-    expect(toast.error).toHaveBeenCalledWith("Role as mensagens para cima para carregar o histórico e clique na pesquisa novamente.");
+    expect(screen.getByTestId("where")).toHaveTextContent(`/c/${ENTERPRISE.uuid}/chat/7/messages?message=31`);
   });
 
   it("drops the scope with Backspace in an empty box and opens the global search page on Enter", async () => {

@@ -7,9 +7,8 @@ import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import type { ChatSummary } from "../chatRecords";
 import { ChatAvatar } from "../components/ChatAvatar";
 import { useChat } from "../registry/ChatProvider";
-import { chatMessagesPath } from "../useChatActions";
+import { chatMessagePath, chatMessagesPath } from "../useChatActions";
 import { Highlighted } from "./Highlighted";
-import { scrollToMessage } from "./scrollToMessage";
 import { chatsNamed, isSearchShortcut, KIND_LABELS, SEARCH_DEBOUNCE_MS, searchIntent } from "./searchInput";
 import { hitText, snippetAround } from "./searchResults";
 import { searchKeys, searchService } from "./searchService";
@@ -133,7 +132,7 @@ export function ChatSearchBox({ chat }: { chat: ChatSummary }) {
           {intent.kind === "messages" && failure && <p className="px-2 py-1.5 text-sm text-red-600">{failure}</p>}
           {intent.kind === "messages" && answer.isSuccess && answer.data.data.length === 0 && <p className="px-2 py-1.5 text-sm text-zinc-500">Nenhum resultado encontrado.</p>}
           {intent.kind === "messages" && scope && inChat.data?.data.map((hit) => (
-            <button key={String(hit.id)} type="button" data-testid="chat-search-hit" className={`${row} flex-col items-start`} onClick={() => scrollToMessage(hit.id)}>
+            <button key={String(hit.id)} type="button" data-testid="chat-search-hit" className={`${row} flex-col items-start`} onClick={() => enterprise && navigate(chatMessagePath(enterprise.uuid, scope.id, hit.id))}>
               <span className="text-xs font-medium">{hit.sender?.name ?? "Webhook"}</span>
               <span className="line-clamp-2 text-xs text-zinc-600 dark:text-zinc-300">
                 <Highlighted text={snippetAround(hitText(hit), intent.term, 60)} query={intent.term} />

@@ -6,15 +6,13 @@ import { isServiceError } from "../../core/api/serviceError";
 import { usePageTitle } from "../../core/frame/pageTitle";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { useChat } from "../registry/ChatProvider";
-import { chatMessagesPath } from "../useChatActions";
+import { chatMessagePath } from "../useChatActions";
 import { chatSearchPath } from "./ChatSearchBox";
 import { Highlighted } from "./Highlighted";
-import { scrollToMessage } from "./scrollToMessage";
 import { isSearchShortcut, MIN_SEARCH_LENGTH } from "./searchInput";
 import { hitDate, hitDateLabel, hitText, mergeHits, pageOf, pageParam, placeLabel, snippetAround, type LabelledHit } from "./searchResults";
 import { searchKeys, searchService } from "./searchService";
 
-const JUMP_DELAY_MS = 600;
 
 /** Every hit across the chats the service found: one scoped query per chat, merged newest first. */
 function useGlobalHits(text: string, enabled: boolean) {
@@ -101,8 +99,7 @@ export default function SearchPage() {
   };
   const open = (hit: LabelledHit) => {
     if (!enterprise) return;
-    navigate(chatMessagesPath(enterprise.uuid, hit.chatId));
-    setTimeout(() => scrollToMessage(hit.id), JUMP_DELAY_MS);
+    navigate(chatMessagePath(enterprise.uuid, hit.chatId, hit.id));
   };
 
   return (
