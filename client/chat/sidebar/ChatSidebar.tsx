@@ -7,9 +7,11 @@ import {
   useDroppable,
   useSensor,
   useSensors,
+  type Active,
   type DragEndEvent,
   type DragOverEvent,
   type DragStartEvent,
+  type Over,
 } from "@dnd-kit/core";
 import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import { useVirtualizer, type VirtualItem } from "@tanstack/react-virtual";
@@ -51,6 +53,12 @@ function FavoriteDropZone() {
       {isOver ? "Solte para favoritar" : "Arraste aqui para favoritar"}
     </div>
   );
+}
+
+/** Whether the dragged row's centre is below the centre of the row it is over. */
+function isBelow(active: Active, over: Over): boolean {
+  const rect = active.rect.current.translated;
+  return rect ? rect.top + rect.height / 2 > over.rect.top + over.rect.height / 2 : false;
 }
 
 /** A section's header; it also takes drops, so that an empty section can receive a chat. */
@@ -132,9 +140,7 @@ export function ChatSidebar() {
     const overId = String(over.id);
     const target = overId.startsWith(SECTION_PREFIX) ? (overId.slice(SECTION_PREFIX.length) as SectionId) : sectionContaining(dragOrder, overId);
     if (!target) return;
-    const rect = active.rect.current.translated;
-    const below = rect ? rect.top + rect.height / 2 > over.rect.top + over.rect.height / 2 : false;
-    setDragOrder(movedAcross(dragOrder, dragged, target, overId.startsWith(SECTION_PREFIX) ? null : overId, below));
+    setDragOrder(movedAcross(dragOrder, dragged, target, overId.startsWith(SECTION_PREFIX) ? null : overId, isBelow(active, over)));
   };
 
   const finishDrag = () => {
@@ -154,7 +160,8 @@ export function ChatSidebar() {
       return;
     }
     const overId = String(over.id);
-    const dropped = droppedWithin(order, chatId, overId.startsWith(SECTION_PREFIX) ? null : overId);
+    const startedIn = sectionContaining(orderOf(sections), chatId);
+    const dropped = droppedWithin(order, chatId, overId.startsWith(SECTION_PREFIX) ? null : overId, { startedIn, below: isBelow(active, over) });
     if (!dropped) return;
     const favorite = favoriteAfterDrop(chat, dropped.section);
     if (favorite !== null) void setFavorite(chatId, favorite);

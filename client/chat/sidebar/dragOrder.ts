@@ -34,16 +34,26 @@ export function movedAcross(
   return { ...order, [from]: source, [target]: destination };
 }
 
-/** The order at the drop: within its list the chat takes the target row's place. */
-export function droppedWithin(order: SectionOrder, chatId: string, overChatId: string | null): { section: SectionId; ids: string[] } | null {
+/**
+ * The order at the drop. A chat dragged within the list it started in takes the target row's place,
+ * as the rows shifted to show. A chat brought in from another section during the drag never shifted
+ * those rows: its index says nothing about where it was dropped, so it lands before the target row
+ * when its centre is above that row's, else after it.
+ */
+export function droppedWithin(
+  order: SectionOrder,
+  chatId: string,
+  overChatId: string | null,
+  drop: { startedIn: SectionId | undefined; below: boolean },
+): { section: SectionId; ids: string[] } | null {
   const section = sectionContaining(order, chatId);
   if (!section) return null;
   const ids = [...(order[section] ?? [])];
   const from = ids.indexOf(chatId);
   const to = overChatId === null ? -1 : ids.indexOf(overChatId);
-  if (from >= 0 && to >= 0 && from !== to) {
-    ids.splice(from, 1);
-    ids.splice(to, 0, chatId);
-  }
+  if (from < 0 || to < 0 || from === to) return { section, ids };
+  ids.splice(from, 1);
+  if (section === drop.startedIn) ids.splice(to, 0, chatId);
+  else ids.splice(ids.indexOf(overChatId!) + (drop.below ? 1 : 0), 0, chatId);
   return { section, ids };
 }

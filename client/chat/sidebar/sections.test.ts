@@ -81,10 +81,28 @@ describe("dragging between sections", () => {
     expect(movedAcross(order, favoriteDirect, "directs", null, false)).toMatchObject({ favorites: [], directs: ["1", "4", "2"] });
   });
 
-  it("takes the target row's place on drop within a list", () => {
-    expect(droppedWithin(order, "4", "1")).toEqual({ section: "directs", ids: ["4", "1"] });
-    expect(droppedWithin(order, "4", null)).toEqual({ section: "directs", ids: ["1", "4"] });
-    expect(droppedWithin(order, "99", "1")).toBeNull();
+  it("takes the target row's place on drop within the list the chat started in", () => {
+    const within = { startedIn: "directs" as const, below: false };
+    expect(droppedWithin(order, "4", "1", within)).toEqual({ section: "directs", ids: ["4", "1"] });
+    expect(droppedWithin(order, "1", "4", within)).toEqual({ section: "directs", ids: ["4", "1"] });
+    expect(droppedWithin(order, "4", null, within)).toEqual({ section: "directs", ids: ["1", "4"] });
+    expect(droppedWithin(order, "99", "1", within)).toBeNull();
+  });
+
+  // An unread channel (a section above the favourites) dragged among two favourite channels.
+  const unread: ChatSummary = { id: 5, kind: "channel", unread_messages: 2 };
+  const favourites = { "6": { id: 6, kind: "channel", is_favorite: true }, "7": { id: 7, kind: "channel", is_favorite: true } };
+  const before = orderOf(buildSections({ "5": unread, ...favourites }, { sort: { favorites: { "6": 0, "7": 1 } } }));
+  const broughtIn = movedAcross(before, unread, "favorites", "6", false);
+
+  it.each<[string, string, boolean, string[]]>([
+    ["just above the first favourite", "6", false, ["5", "6", "7"]],
+    ["just below the first favourite", "6", true, ["6", "5", "7"]],
+    ["just above the second favourite", "7", false, ["6", "5", "7"]],
+    ["just below the second favourite", "7", true, ["6", "7", "5"]],
+  ])("drops a chat brought in from a section above %s where it was let go", (_case, overId, below, ids) => {
+    expect(broughtIn.favorites).toEqual(["5", "6", "7"]);
+    expect(droppedWithin(broughtIn, "5", overId, { startedIn: "channel-unread", below })).toEqual({ section: "favorites", ids });
   });
 });
 
