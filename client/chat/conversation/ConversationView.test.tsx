@@ -62,14 +62,14 @@ function fakeService(history: Message[] = [older]) {
   return sends;
 }
 
-function renderView(jump: JumpRequest | null = null) {
+function renderView(jump: JumpRequest | null = null, shown: ChatDetail = chat) {
   const realtime = new FakeRealtimeClient();
   render(
     <QueryClientProvider client={createQueryClient(vi.fn())}>
       <RealtimeContext.Provider value={realtime}>
         <AuthContext.Provider value={fakeAuth()}>
           <ChatContext.Provider value={registry()}>
-            <ConversationView chat={chat} jump={jump} />
+            <ConversationView chat={shown} jump={jump} />
           </ChatContext.Provider>
         </AuthContext.Provider>
       </RealtimeContext.Provider>
@@ -177,14 +177,17 @@ describe("opening at a message", () => {
       this.dispatchEvent(new Event("scroll"));
     } as typeof HTMLElement.prototype.scrollTo;
     vi.spyOn(Element.prototype, "scrollHeight", "get").mockReturnValue(3_000);
-    fakeService(history);
-    renderView(jump);
-    await screen.findAllByTestId("message");
-    // jsdom lays nothing out: where the list was asked to scroll tells where it opened.
-    // About 40 rows of 72 px: the rows of message 3 are far from the bottom.
-    await waitFor(() => expect(scrolledTo.length).toBeGreaterThan(1));
-    expect(scrolledTo.at(-1)! < 1_000).toBe(atTop);
-    delete (HTMLElement.prototype as { scrollTo?: unknown }).scrollTo;
+    try {
+      fakeService(history);
+      renderView(jump);
+      await screen.findAllByTestId("message");
+      // jsdom lays nothing out: where the list was asked to scroll tells where it opened.
+      // About 40 rows of 72 px: the rows of message 3 are far from the bottom.
+      await waitFor(() => expect(scrolledTo.length).toBeGreaterThan(1));
+      expect(scrolledTo.at(-1)! < 1_000).toBe(atTop);
+    } finally {
+      delete (HTMLElement.prototype as { scrollTo?: unknown }).scrollTo;
+    }
   });
 
   it("says how to reach a message that is not loaded", async () => {
@@ -193,5 +196,24 @@ describe("opening at a message", () => {
     renderView({ messageId: 999, token: "a" });
     await screen.findByText("Bom dia");
     await waitFor(() => expect(toastError).toHaveBeenCalledWith(NOT_LOADED_MESSAGE));
+  });
+});
+
+describe("following new messages", () => {
+  it("follows them in a short chat opened at its unread divider, which is already at its bottom", async () => {
+    const scrolls = vi.fn();
+    HTMLElement.prototype.scrollTo = scrolls;
+    try {
+      fakeService([{ ...older, id: 1 }, { ...older, id: 2, content: { text: "Novidade" } }]);
+      const realtime = renderView(null, { ...chat, unread_messages: 1 });
+      await screen.findByTestId("unread-divider");
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      scrolls.mockClear();
+      await act(async () => realtime.emit(CHANNEL, "chat.message.sent", { ...older, id: 3, content: { text: "Mais uma" }, sent_at: new Date().toISOString() }));
+      await screen.findByText("Mais uma");
+      await waitFor(() => expect(scrolls).toHaveBeenCalled());
+    } finally {
+      delete (HTMLElement.prototype as { scrollTo?: unknown }).scrollTo;
+    }
   });
 });
