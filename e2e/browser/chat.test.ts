@@ -87,7 +87,8 @@ test("the directories list every kind of chat and bring a hidden one back", asyn
   await expect(page).toHaveURL(`/c/${enterprise.uuid}/chat/directories/people`);
   await page.getByRole("tab", { name: "Canais" }).click();
   const rows = page.getByTestId("directory-row");
-  await expect(rows).toHaveText([/deploys/, /diretoria/, /geral/, /produto/, /suporte/]);
+  // Channels created by other journeys on the same service are left aside.
+  await expect(rows.filter({ hasNotText: /^lancamentos-/ })).toHaveText([/deploys/, /diretoria/, /geral/, /produto/, /suporte/]);
   await rows.filter({ hasText: "suporte" }).click();
   await expect(page).toHaveURL(new RegExp(`/c/${enterprise.uuid}/chat/\\d+/messages$`));
   await expect(page.getByTestId("conversation-name")).toHaveText("# suporte");
