@@ -1,13 +1,6 @@
 import { expect, test, type Page } from "@playwright/test";
-import { demo, demoEnterprise, demoPassword } from "./support/service";
-
-async function signInAs(page: Page, email: string) {
-  await page.goto("/login");
-  await page.getByLabel("E-mail").fill(email);
-  await page.getByLabel("Senha").fill(demoPassword);
-  await page.getByRole("button", { name: "Entrar", exact: true }).click();
-  await expect(page).toHaveURL(/\/c\/[0-9a-f-]{36}$/);
-}
+import { demo, demoEnterprise } from "./support/service";
+import { signInAs } from "./support/signIn";
 
 // A channel's row, in the channels or, once something arrives, the unread channels.
 const channelRow = (page: Page, name: string) =>
