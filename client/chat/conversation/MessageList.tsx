@@ -16,7 +16,6 @@ interface MessageListProps {
   unreadDivider: ReactNode;
   /** Space under the last message, so the composer never hides it. */
   bottomSpace: number;
-  /** The row to show first when the chat opens: the unread divider, else the bottom. */
   /** Where the list opens: the unread divider, the bottom, or the message in `focusId`. */
   openAt: "unread" | "bottom" | "message" | null;
   /** Groups by others (and system lines) report their last message once it is on screen. */
@@ -53,11 +52,6 @@ function SeenWhenVisible({ children, onSeen, root }: { children: ReactNode; onSe
   return <div ref={element}>{children}</div>;
 }
 
-/**
- * The conversation's messages in a virtualised list: only the rows near the viewport are in the
- * page, so long histories open and scroll fast. Older pages keep the view still when they
- * arrive; at the bottom, the list stays at the bottom.
- */
 function isNearBottom(element: HTMLElement): boolean {
   return element.scrollHeight - element.scrollTop - element.clientHeight < BOTTOM_SLACK_PX;
 }
@@ -67,6 +61,11 @@ function rowOf(rows: readonly MessageRow[], messageId: Message["id"] | null): nu
   return rows.findIndex((row) => row.kind === "group" && row.messages.some((m) => String(m.id) === String(messageId)));
 }
 
+/**
+ * The conversation's messages in a virtualised list: only the rows near the viewport are in the
+ * page, so long histories open and scroll fast. Older pages keep the view still when they
+ * arrive; at the bottom, the list stays at the bottom.
+ */
 export function MessageList(props: MessageListProps) {
   const { rows, actions, hasOlder, isLoadingOlder, loadOlder, openAt, onSeen, scrollToBottomSignal, focusId, isAtBottomRef } = props;
   const scroller = useRef<HTMLDivElement>(null);
