@@ -27,7 +27,17 @@ describe("saving an attachment from the desktop app", () => {
     await waitUntil(async () => (await app.session.url()) === `zibo://localhost/c/${service.enterpriseUuid}`, "the enterprise home");
 
     // #geral's history ends with a reply that carries the meeting agenda as a file.
-    await app.session.execute("document.querySelector('[data-testid=sidebar] button[aria-label=\"Chat\"]').click()");
+    // The frame's sidebar may still be loading when the address reaches the home page.
+    await waitUntil(
+      () =>
+        app.session.execute<boolean>(`
+          const chat = document.querySelector('[data-testid=sidebar] button[aria-label="Chat"]');
+          if (!chat) return false;
+          chat.click();
+          return true;
+        `),
+      "the sidebar's Chat button",
+    );
     await waitUntil(
       () =>
         app.session.execute<boolean>(`
