@@ -22,6 +22,8 @@ WebKitWebView* new_web_view(WebKitWebContext* context, const config::Rgba& backg
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_enable_media_stream(settings, TRUE);  // microphone for audio messages
+  // Under automation the microphone is WebKit's generated one, so recording can be tested headless.
+  webkit_settings_set_enable_mock_capture_devices(settings, controlled_by_automation);
   webkit_settings_set_enable_developer_extras(settings, controlled_by_automation);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
   // No GPU on most of our machines: software compositing roughly halves the web process' memory.
