@@ -5,7 +5,7 @@ describe("recorderTypeFor", () => {
   it.each([
     { name: "prefers webm", supported: ["audio/webm", "audio/mp4"], expected: "audio/webm" },
     { name: "takes mp4 where only it records", supported: ["audio/mp4"], expected: "audio/mp4" },
-    { name: "falls back to samples when nothing records", supported: [], expected: null },
+    { name: "falls back to samples when nothing records", supported: [] as string[], expected: null },
   ])("$name", ({ supported, expected }) => {
     expect(recorderTypeFor((type) => supported.includes(type))).toBe(expected);
   });

@@ -32,6 +32,6 @@ describe("toVoiceSamples", () => {
   ])("$name", ({ channels, from, expected }) => {
     const out = Array.from(toVoiceSamples(channels.map((c) => Float32Array.from(c)), from));
     expect(out.length).toBe(expected.length);
-    out.forEach((value, i) => expect(value).toBeCloseTo(expected[i], 5));
+    out.forEach((value, i) => expect(value).toBeCloseTo(expected[i] ?? Number.NaN, 5));
   });
 });

@@ -8,7 +8,7 @@ export const VOICE_SAMPLE_RATE = 16_000;
 export function toVoiceSamples(channels: Float32Array[], fromRate: number, toRate: number = VOICE_SAMPLE_RATE): Float32Array {
   const length = channels[0]?.length ?? 0;
   const mono = new Float32Array(length);
-  for (const channel of channels) for (let i = 0; i < length; i++) mono[i] += (channel[i] ?? 0) / channels.length;
+  for (const channel of channels) for (let i = 0; i < length; i++) mono[i] = (mono[i] ?? 0) + (channel[i] ?? 0) / channels.length;
   if (fromRate === toRate || length === 0) return mono;
   const outLength = Math.max(1, Math.floor((length * toRate) / fromRate));
   const out = new Float32Array(outLength);
@@ -18,7 +18,7 @@ export function toVoiceSamples(channels: Float32Array[], fromRate: number, toRat
     const left = Math.floor(position);
     const right = Math.min(left + 1, length - 1);
     const fraction = position - left;
-    out[i] = mono[left] * (1 - fraction) + mono[right] * fraction;
+    out[i] = (mono[left] ?? 0) * (1 - fraction) + (mono[right] ?? 0) * fraction;
   }
   return out;
 }
@@ -45,7 +45,7 @@ export function encodeWav(samples: Float32Array, sampleRate: number = VOICE_SAMP
   ascii(36, "data");
   view.setUint32(40, dataBytes, true);
   for (let i = 0; i < samples.length; i++) {
-    const sample = Math.max(-1, Math.min(1, samples[i]));
+    const sample = Math.max(-1, Math.min(1, samples[i] ?? 0));
     view.setInt16(44 + i * 2, sample < 0 ? sample * 0x8000 : sample * 0x7fff, true);
   }
   return buffer;
