@@ -263,6 +263,11 @@ export function parseChatMarkup(text: string, names: KnownNames = NO_NAMES): Blo
   return blocks;
 }
 
+/** The inline markup of one line (no blocks): emphasis, code, mentions, addresses and emoji. */
+export function parseInlineMarkup(line: string, names: KnownNames = NO_NAMES): InlineNode[] {
+  return inline(line, atomPattern(names), names);
+}
+
 /** Every distinct web address of a text, for link previews. */
 export function webAddressesOf(text: string): string[] {
   const found = new Set<string>();
