@@ -6,7 +6,7 @@ describe("build-time settings", () => {
     expect(readSettings({})).toEqual({
       apiBaseUrl: "http://127.0.0.1:8000/api",
       realtime: { host: "127.0.0.1", port: 6001, tls: false, key: "zibo-local-key" },
-      gif: { url: "", key: "" },
+      gif: { url: "http://127.0.0.1:8000/api/gif-service/v1", key: "local-gif-key" },
       helpCenterUrl: "",
       restoreWord: "RESTAURAR",
     });
@@ -30,6 +30,11 @@ describe("build-time settings", () => {
     ["", ""],
   ])("keeps the help address %j only when it is a web page", (value, expected) => {
     expect(readSettings({ VITE_HELP_CENTER_URL: value }).helpCenterUrl).toBe(expected);
+  });
+
+  it("keeps a GIF key set to nothing on purpose, and follows the base URL for the stand-in's address", () => {
+    expect(readSettings({ VITE_GIF_SERVICE_KEY: "" }).gif.key).toBe("");
+    expect(readSettings({ VITE_API_BASE_URL: "http://127.0.0.1:9100/api" }).gif.url).toBe("http://127.0.0.1:9100/api/gif-service/v1");
   });
 
   it("ignores a port that is not a port", () => {

@@ -40,17 +40,26 @@ function flag(value: string | undefined, fallback: boolean): boolean {
   return fallback;
 }
 
+/** The key the local work service's GIF stand-in answers to. */
+export const LOCAL_GIF_KEY = "local-gif-key";
+
 export function readSettings(env: Env): ClientSettings {
+  // Service paths are joined to the base as strings, so a trailing slash would double up.
+  const apiBaseUrl = text(env.VITE_API_BASE_URL, DEFAULT_API_BASE_URL).replace(/\/+$/, "");
   return {
-    // Service paths are joined to the base as strings, so a trailing slash would double up.
-    apiBaseUrl: text(env.VITE_API_BASE_URL, DEFAULT_API_BASE_URL).replace(/\/+$/, ""),
+    apiBaseUrl,
     realtime: {
       host: text(env.VITE_REALTIME_HOST, "127.0.0.1"),
       port: port(env.VITE_REALTIME_PORT, 6001),
       tls: flag(env.VITE_REALTIME_TLS, false),
       key: text(env.VITE_REALTIME_KEY, "zibo-local-key"),
     },
-    gif: { url: text(env.VITE_GIF_SERVICE_URL, ""), key: text(env.VITE_GIF_SERVICE_KEY, "") },
+    // The local work service stands in for the GIF provider, so a plain build works offline. A key
+    // set to nothing on purpose stays empty: the GIF search then says that it has no key.
+    gif: {
+      url: text(env.VITE_GIF_SERVICE_URL, `${apiBaseUrl}/gif-service/v1`).replace(/\/+$/, ""),
+      key: env.VITE_GIF_SERVICE_KEY === undefined ? LOCAL_GIF_KEY : env.VITE_GIF_SERVICE_KEY.trim(),
+    },
     helpCenterUrl: webAddress(env.VITE_HELP_CENTER_URL),
     restoreWord: text(env.VITE_RESTORE_WORD, "RESTAURAR"),
   };
