@@ -125,4 +125,16 @@ int EnvironmentRepository::transferOwnership(std::int64_t enterpriseId, std::int
   return moved;
 }
 
+int EnvironmentRepository::soleOwnerships(std::int64_t enterpriseId, std::int64_t userId) {
+  SQLite::Statement q(db_.sql(),
+                      "SELECT COUNT(*) FROM environment_users u "
+                      "JOIN environments e ON e.id = u.environment_id AND e.enterprise_id = ? "
+                      "WHERE u.user_id = ? AND u.role_environment = 'owner' AND NOT EXISTS ("
+                      "SELECT 1 FROM environment_users o WHERE o.environment_id = u.environment_id "
+                      "AND o.user_id <> u.user_id AND o.role_environment = 'owner')");
+  q.bind(1, enterpriseId);
+  q.bind(2, userId);
+  return q.executeStep() ? q.getColumn(0).getInt() : 0;
+}
+
 }  // namespace zibo::store

@@ -63,6 +63,8 @@ class EnvironmentRepository {
   // Gives `to` ownership of every environment of the enterprise that `from` owns; returns how
   // many environments that concerned.
   int transferOwnership(std::int64_t enterpriseId, std::int64_t from, std::int64_t to);
+  // How many environments of the enterprise have `userId` as their only owner.
+  int soleOwnerships(std::int64_t enterpriseId, std::int64_t userId);
 
  private:
   Database& db_;

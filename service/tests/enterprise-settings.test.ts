@@ -152,12 +152,20 @@ describe("who may do what to the team", () => {
       body: { name: "Vendas", user_id: t.member.user.id, enterprise_id: t.enterprise.id, permission: "public", photo: "", color: "#2563eb" },
     });
     expect(made.status).toBe(201);
+    // Removing the only owner of an environment is refused until it is handed over.
+    const refused = await api.call<{ message: string }>("DELETE", `/enterprise/members-enterprise/${t.member.user.id}`, {
+      token: t.manager.token,
+      headers: scope,
+    });
+    expect(refused.status).toBe(422);
+    expect(refused.body.message).toContain("responsável por alguns leads");
     const moved = await api.call<{ success: boolean; moved: number }>("POST", `/responsablecard/moveResponsability/${t.member.user.id}`, {
       token: t.manager.token,
       headers: scope,
       body: { to_users: [t.other.user.id] },
     });
     expect(moved.body).toMatchObject({ success: true, moved: 1 });
+    expect((await api.call("DELETE", `/enterprise/members-enterprise/${t.member.user.id}`, { token: t.manager.token, headers: scope })).status).toBe(200);
     const notMember = await api.call<{ success: boolean }>("POST", `/responsablecard/moveResponsability/${t.member.user.id}`, {
       token: t.manager.token,
       headers: scope,

@@ -18,6 +18,7 @@ using verb = http::beast_http::verb;
 namespace {
 
 const char* kLastOwner = "A empresa precisa de pelo menos um proprietário.";
+const char* kHasLeads = "Este membro é responsável por alguns leads. É necessário realizar a transferência desses leads.";
 
 Reply members(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
@@ -69,6 +70,10 @@ Reply removeMember(ServiceContext& ctx, ApiRequest& request) {
   }
   if (target->role == store::Role::Owner && ctx.enterprises.ownerCount(actor.enterprise.id) <= 1)
     throw ApiError::forbidden(leaving ? "O último proprietário não pode sair da empresa." : kLastOwner);
+  // Work nobody else owns would be left without an owner: it is handed over first, then the
+  // removal is asked again.
+  if (ctx.environments.soleOwnerships(actor.enterprise.id, targetId) > 0)
+    throw ApiError::invalidField("user_id", kHasLeads);
 
   ctx.enterprises.removeMember(actor.enterprise.id, targetId);
   announceRemoval(ctx, actor.enterprise.id, targetId);
