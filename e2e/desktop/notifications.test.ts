@@ -9,12 +9,9 @@ describe("the desktop app with a notification service that never answers", () =>
   let app: DesktopApp;
 
   const invoke = <T>(cmd: string, args?: object) =>
-    app.session.executeAsync<{ ok: T; ms: number } | { error: string }>(
+    app.session.executeAsync<{ ok: T } | { error: string }>(
       `const done = arguments[arguments.length - 1];
-       const started = performance.now();
-       window.__ZIBO_BRIDGE__.invoke(arguments[0], arguments[1]).then(
-         (ok) => done({ ok, ms: performance.now() - started }),
-         (error) => done({ error }));`,
+       window.__ZIBO_BRIDGE__.invoke(arguments[0], arguments[1]).then((ok) => done({ ok }), (error) => done({ error }));`,
       cmd,
       args ?? {},
     );
@@ -35,11 +32,10 @@ describe("the desktop app with a notification service that never answers", () =>
     for (const identifier of ["zibo-1", "zibo-2", "zibo-3"]) {
       answers.push(await invoke("send_chat_notification", { title: "Ana", body: "Oi", route: "/c/u/chat/1/messages", identifier, threadId: "1" }));
     }
-    for (const answer of answers) {
-      expect(answer).toMatchObject({ ok: true });
-      // The service would have taken its 2 s timeout (25 s by the bus's default) to fail.
-      expect((answer as { ms: number }).ms).toBeLessThan(2000);
-    }
+    for (const answer of answers) expect(answer).toMatchObject({ ok: true });
+    // Answered before the service's silence was even noticed: an answer that waited for the
+    // service would come only after its timeout had been logged.
+    expect(desktop.readLog()).not.toContain("[ZiboNotif] add request failed");
     // Meanwhile other requests are answered and the window reacts.
     expect(await invoke("plugin:app|version")).toMatchObject({ ok: "1.0.8" });
     await desktop.requestClose();
