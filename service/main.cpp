@@ -66,8 +66,11 @@ int main(int argc, char** argv) {
         ioc, asio::ip::tcp::endpoint(address, config.httpPort), [&](asio::ip::tcp::socket socket) {
           std::make_shared<http::HttpSession>(
               std::move(socket),
-              [&api](const http::Message& m, const std::string& peer) { return api.handle(m, peer); }, nullptr,
-              [&config](std::string_view target) { return api::bodyLimitFor(config, target); })
+              [&api](const http::Message& m, const std::string& peer, std::optional<http::ReceivedForm>& form) {
+                return api.handle(m, peer, form);
+              },
+              nullptr, [&config](std::string_view target) { return api::bodyLimitFor(config, target); },
+              http::HttpSession::FormSpool{uploads.incomingFolder(), {}})
               ->start();
         });
     realtime::RealtimeServer realtimeServer(

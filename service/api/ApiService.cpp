@@ -32,6 +32,22 @@ namespace zibo::api {
 
 namespace beast_http = http::beast_http;
 
+namespace {
+
+// Bytes that are not JSON (an image): served as the type they are, never sniffed as another.
+http::Response fileResponse(http::Reply& reply, unsigned version, bool keepAlive) {
+  http::Response response{static_cast<beast_http::status>(reply.status), version};
+  response.set(beast_http::field::content_type, reply.contentType);
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set(beast_http::field::cache_control, "public, max-age=3600");
+  response.body() = std::move(reply.rawBody);
+  response.keep_alive(keepAlive);
+  response.prepare_payload();
+  return response;
+}
+
+}  // namespace
+
 ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerAuthEndpoints(router_, ctx_);
   registerUserEndpoints(router_, ctx_);
@@ -55,22 +71,25 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
 
 std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target) {
   const auto path = target.substr(0, target.find('?'));
-  const auto segments = http::splitPath(path);
-  // /api/chats/{chat_id}/messages and /api/chats/messages/{message_id}/forward
-  const bool send = segments.size() == 4 && segments[0] == "api" && segments[1] == "chats" && segments[3] == "messages";
-  const bool forward = segments.size() == 5 && segments[0] == "api" && segments[1] == "chats" &&
-                       segments[2] == "messages" && segments[4] == "forward";
+  const auto s = http::splitPath(path);
+  const bool chats = s.size() >= 4 && s[0] == "api" && s[1] == "chats";
+  // /api/chats/{chat_id}/messages, /api/chats/{chat_id}/messages/scheduled, /api/chats/{chat_id}/audio
+  const bool send = chats && ((s.size() == 4 && (s[3] == "messages" || s[3] == "audio")) ||
+                              (s.size() == 5 && s[3] == "messages" && s[4] == "scheduled"));
+  // /api/chats/messages/{message_id}/forward
+  const bool forward = chats && s.size() == 5 && s[2] == "messages" && s[4] == "forward";
   return send || forward ? std::max(config.maxUploadBytes, config.maxBodyBytes) : config.maxBodyBytes;
 }
 
-boost::asio::awaitable<http::Response> ApiService::handle(const http::Message& message, const std::string& peerAddress) {
+boost::asio::awaitable<http::Response> ApiService::handle(const http::Message& message, const std::string& peerAddress,
+                                                         std::optional<http::ReceivedForm>& form) {
   const auto started = std::chrono::steady_clock::now();
   // A co_await result only ever initialises a variable: GCC 12 mishandles it inside a
   // conditional expression or an assignment.
   const bool preflight = message.method() == beast_http::verb::options;
   http::Response response = preflight ? http::preflightResponse(message) : http::Response{};
   if (!preflight) {
-    auto routed = co_await route(message, peerAddress);
+    auto routed = co_await route(message, peerAddress, form);
     response = std::move(routed);
   }
   http::addCorsHeaders(response, std::string(message[beast_http::field::origin]));
@@ -84,10 +103,12 @@ boost::asio::awaitable<http::Response> ApiService::handle(const http::Message& m
 }
 
 boost::asio::awaitable<http::ApiRequest> ApiService::readRequest(const http::Message& message, std::string path,
-                                                                 http::QueryMap query) {
-  // Reading a large body (JSON or multipart) takes long enough to hold up everyone on this
-  // thread, so it is done by a worker.
-  if (message.body().size() < kInlineBodyBytes) co_return http::readApiRequest(message, std::move(path), std::move(query));
+                                                                 http::QueryMap query,
+                                                                 std::optional<http::ReceivedForm>& form) {
+  // Reading a large JSON body takes long enough to hold up everyone on this thread, so it
+  // is done by a worker. A form was already read as it arrived.
+  if (message.body().size() < kInlineBodyBytes)
+    co_return http::readApiRequest(message, std::move(path), std::move(query), std::move(form));
   auto reading = [&message, path = std::move(path), query = std::move(query)]() mutable {
     return http::readApiRequest(message, std::move(path), std::move(query));
   };
@@ -95,7 +116,8 @@ boost::asio::awaitable<http::ApiRequest> ApiService::readRequest(const http::Mes
   co_return request;
 }
 
-boost::asio::awaitable<http::Response> ApiService::route(const http::Message& message, const std::string& peerAddress) {
+boost::asio::awaitable<http::Response> ApiService::route(const http::Message& message, const std::string& peerAddress,
+                                                        std::optional<http::ReceivedForm>& form) {
   const unsigned version = message.version();
   const bool keepAlive = message.keep_alive();
   try {
@@ -108,7 +130,7 @@ boost::asio::awaitable<http::Response> ApiService::route(const http::Message& me
       if (auto limit = webhookBodyLimit(path); limit && message.body().size() > *limit)
         throw http::ApiError(413, "O corpo da requisição excede o limite de " + std::to_string(*limit) + " bytes.");
       auto query = http::parseQuery(target->query);
-      auto request = co_await readRequest(message, std::move(path), std::move(query));
+      auto request = co_await readRequest(message, std::move(path), std::move(query), form);
       request.peerAddress = peerAddress;
       auto reply = co_await router_.dispatch(request);
       if (reply.status == 204) {
@@ -116,6 +138,7 @@ boost::asio::awaitable<http::Response> ApiService::route(const http::Message& me
         empty.keep_alive(keepAlive);
         co_return empty;
       }
+      if (!reply.contentType.empty()) co_return fileResponse(reply, version, keepAlive);
       if (!reply.rawBody.empty())
         co_return http::rawJsonResponse(reply.status, std::move(reply.rawBody), version, keepAlive);
       co_return http::jsonResponse(reply.status, reply.body, version, keepAlive);

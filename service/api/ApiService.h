@@ -8,22 +8,25 @@
 
 namespace zibo::api {
 
-// Message sends and forwards carry attachments; every other request stays small.
+// Message sends (also audio clips and scheduled ones) and forwards carry attachments;
+// every other request stays small.
 std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target);
 
 class ApiService {
  public:
   explicit ApiService(ServiceContext& ctx);
 
-  boost::asio::awaitable<http::Response> handle(const http::Message& message, const std::string& peerAddress);
+  boost::asio::awaitable<http::Response> handle(const http::Message& message, const std::string& peerAddress,
+                                                std::optional<http::ReceivedForm>& form);
 
  private:
   // Bodies from this size up are read on a worker thread.
   static constexpr std::size_t kInlineBodyBytes = 64 * 1024;
 
-  boost::asio::awaitable<http::Response> route(const http::Message& message, const std::string& peerAddress);
+  boost::asio::awaitable<http::Response> route(const http::Message& message, const std::string& peerAddress,
+                                               std::optional<http::ReceivedForm>& form);
   boost::asio::awaitable<http::ApiRequest> readRequest(const http::Message& message, std::string path,
-                                                       http::QueryMap query);
+                                                       http::QueryMap query, std::optional<http::ReceivedForm>& form);
   http::Response serveFile(const http::Message& message, const std::string& path);
 
   ServiceContext& ctx_;

@@ -31,9 +31,10 @@ HttpSession::BodyLimit fixedBodyLimit(std::uint64_t bytes) {
   return [bytes](std::string_view) { return bytes; };
 }
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnUpgrade onUpgrade, BodyLimit bodyLimit)
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnUpgrade onUpgrade, BodyLimit bodyLimit,
+                         std::optional<FormSpool> spool)
     : stream_(std::move(socket)), handle_(std::move(handle)), onUpgrade_(std::move(onUpgrade)),
-      bodyLimit_(std::move(bodyLimit)) {}
+      bodyLimit_(std::move(bodyLimit)), spool_(std::move(spool)) {}
 
 void HttpSession::start() {
   beast::error_code ec;
@@ -43,6 +44,7 @@ void HttpSession::start() {
 }
 
 void HttpSession::readNext() {
+  formParser_.reset();
   parser_ = std::make_unique<beast_http::request_parser<beast_http::string_body>>();
   parser_->header_limit(16 * 1024);
   // The real limit depends on the target and is set once the headers are in.
@@ -59,12 +61,51 @@ void HttpSession::onHeader(beast::error_code ec) {
   // A declared length is judged now: the parser checks it only while reading the headers.
   if (auto length = parser_->content_length(); length && *length > currentLimit_)
     return onRead(beast_http::error::body_limit);
+  if (spool_) {
+    if (auto boundary = multipartBoundary(std::string(parser_->get()[beast_http::field::content_type]))) {
+      formParser_ = std::make_unique<beast_http::request_parser<FormBody>>(std::move(*parser_), *boundary,
+                                                                           spool_->holdingFolder, spool_->limits);
+      formParser_->body_limit(currentLimit_);
+      beast_http::async_read(stream_, buffer_, *formParser_,
+                             [self = shared_from_this()](beast::error_code error, std::size_t) { self->onFormRead(error); });
+      return;
+    }
+  }
   parser_->body_limit(currentLimit_);
   beast_http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
 
+void HttpSession::onFormRead(beast::error_code ec) {
+  if (ec) {
+    // Whatever was spooled goes now, not when the connection closes.
+    Message::header_type header = formParser_->get().base();
+    formParser_.reset();
+    return refuse(ec, header);
+  }
+  auto request = formParser_->release();
+  formParser_.reset();
+  std::optional<ReceivedForm> form;
+  if (request.body().stream) form = request.body().stream->finish();
+  Message message{std::move(request.base())};
+  boost::asio::co_spawn(stream_.get_executor(), answer(shared_from_this(), std::move(message), std::move(form)),
+                        boost::asio::detached);
+}
+
 void HttpSession::onRead(beast::error_code ec) {
+  if (ec) return refuse(ec, parser_->get().base());
+
+  Message message = parser_->release();
+  if (onUpgrade_ && boost::beast::websocket::is_upgrade(message)) {
+    stream_.expires_never();
+    onUpgrade_(std::move(stream_), std::move(message));
+    return;
+  }
+  boost::asio::co_spawn(stream_.get_executor(), answer(shared_from_this(), std::move(message), std::nullopt),
+                        boost::asio::detached);
+}
+
+void HttpSession::refuse(beast::error_code ec, const Message::header_type& header) {
   if (ec == beast_http::error::end_of_stream || ec == beast::error::timeout ||
       ec == boost::asio::error::connection_reset || ec == boost::asio::error::operation_aborted) {
     beast::error_code ignored;
@@ -76,29 +117,19 @@ void HttpSession::onRead(beast::error_code ec) {
         413, {{"message", "O corpo da requisição excede o limite de " + std::to_string(currentLimit_) + " bytes."}}, 11,
         false);
     // The headers were read, so a browser caller can still be told why.
-    addCorsHeaders(response, std::string(parser_->get()[beast_http::field::origin]));
+    addCorsHeaders(response, std::string(header[beast_http::field::origin]));
     send(std::move(response));
     return;
   }
-  if (ec) {
-    send(jsonResponse(400, {{"message", "Requisição HTTP inválida."}}, 11, false));
-    return;
-  }
-
-  Message message = parser_->release();
-  if (onUpgrade_ && boost::beast::websocket::is_upgrade(message)) {
-    stream_.expires_never();
-    onUpgrade_(std::move(stream_), std::move(message));
-    return;
-  }
-  boost::asio::co_spawn(stream_.get_executor(), answer(shared_from_this(), std::move(message)), boost::asio::detached);
+  send(jsonResponse(400, {{"message", "Requisição HTTP inválida."}}, 11, false));
 }
 
-boost::asio::awaitable<void> HttpSession::answer(std::shared_ptr<HttpSession> self, Message message) {
+boost::asio::awaitable<void> HttpSession::answer(std::shared_ptr<HttpSession> self, Message message,
+                                                 std::optional<ReceivedForm> form) {
   // The handler turns its own failures into JSON answers; this is the last net, so that
   // nothing one caller sends can end the process.
   try {
-    auto response = co_await self->handle_(message, self->peerAddress_);
+    auto response = co_await self->handle_(message, self->peerAddress_, form);
     self->send(std::move(response));
     co_return;
   } catch (const std::exception& e) {

@@ -67,7 +67,7 @@ std::int64_t ApiRequest::idParam(std::string_view name) const {
   return *id;
 }
 
-ApiRequest readApiRequest(const Message& message, std::string path, QueryMap query) {
+ApiRequest readApiRequest(const Message& message, std::string path, QueryMap query, std::optional<ReceivedForm> form) {
   ApiRequest request;
   request.message = &message;
   request.method = message.method();
@@ -77,11 +77,22 @@ ApiRequest readApiRequest(const Message& message, std::string path, QueryMap que
   const auto& body = message.body();
   const auto type = mediaType(std::string(message[beast_http::field::content_type]));
   if (type == "multipart/form-data") {
-    auto boundary = multipartBoundary(std::string(message[beast_http::field::content_type]));
-    auto form = boundary ? parseMultipart(body, *boundary) : std::nullopt;
+    // Without a usable boundary the session could not read it as a form.
     if (!form) throw ApiError::badRequest("Formulário multipart inválido.");
-    request.body = fieldsToJson(form->fields);
-    request.files = std::move(form->files);
+    switch (form->problem) {
+      case FormProblem::None:
+        break;
+      case FormProblem::Malformed:
+        throw ApiError::badRequest("Formulário multipart inválido.");
+      case FormProblem::TooManyParts:
+        throw ApiError(413, "O formulário tem partes demais.");
+      case FormProblem::FieldsTooLarge:
+        throw ApiError(413, "Os campos de texto do formulário são grandes demais.");
+      case FormProblem::WriteFailed:
+        std::rethrow_exception(form->writeFailure);
+    }
+    request.body = fieldsToJson(form->form.fields);
+    request.files = std::move(form->form.files);
   } else if (type == "application/x-www-form-urlencoded") {
     auto fields = parseQuery(body);
     request.body = fieldsToJson({fields.begin(), fields.end()});

@@ -1,7 +1,7 @@
 #pragma once
 // One API call as the endpoints see it: method (after `_method`), route path,
 // query, route parameters, the body as JSON (from JSON, url-encoded or multipart
-// fields) and any uploaded files.
+// fields) and any uploaded files (on disk, see MultipartStream).
 #include "http/Multipart.h"
 #include "http/Query.h"
 
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,10 @@ struct ApiRequest {
   std::int64_t idParam(std::string_view name) const;
 };
 
-// Reads the body and the method override; malformed bodies are a 400.
-ApiRequest readApiRequest(const Message& message, std::string path, QueryMap query);
+// Reads the body (a multipart one as the session received it, `form`) and the method
+// override; malformed bodies are a 400, forms too large to read a 413, and a file that
+// could not be written throws its store::FileWriteError.
+ApiRequest readApiRequest(const Message& message, std::string path, QueryMap query,
+                          std::optional<ReceivedForm> form = std::nullopt);
 
 }  // namespace zibo::http

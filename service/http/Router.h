@@ -19,6 +19,8 @@ struct Reply {
   nlohmann::json body;
   // When set, the answer's JSON text as it stands (long answers written without a document).
   std::string rawBody;
+  // When set, `rawBody` is not JSON but bytes of this type (an image).
+  std::string contentType;
 };
 
 using Handler = std::function<Reply(ApiRequest&)>;

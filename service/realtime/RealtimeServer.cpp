@@ -14,7 +14,8 @@ RealtimeServer::RealtimeServer(boost::asio::io_context& ioc, const boost::asio::
   listener_ = std::make_shared<http::Listener>(ioc, endpoint, [this](boost::asio::ip::tcp::socket socket) {
     std::make_shared<http::HttpSession>(
         std::move(socket),
-        [this](const http::Message& message, const std::string&) -> boost::asio::awaitable<http::Response> {
+        [this](const http::Message& message, const std::string&,
+               std::optional<http::ReceivedForm>&) -> boost::asio::awaitable<http::Response> {
           co_return eventsApi_.handle(message);
         },
         [this](beast::tcp_stream stream, http::Message message) {

@@ -80,4 +80,31 @@ void writeFileDurably(const std::filesystem::path& target, std::string_view data
   syncFolder(folder);
 }
 
+IncomingFile::IncomingFile(const std::filesystem::path& holdingFolder)
+    : path_(holdingFolder / (security::randomToken(12) + ".part")) {
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd_ < 0) throw FileWriteError(path_, "create", errno);
+}
+
+IncomingFile::~IncomingFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!moved_) ::unlink(path_.c_str());
+}
+
+void IncomingFile::append(std::string_view bytes) {
+  if (fd_ < 0 || !writeAll(fd_, bytes)) throw FileWriteError(path_, "write", fd_ < 0 ? EBADF : errno);
+  size_ += bytes.size();
+}
+
+void IncomingFile::moveTo(const std::filesystem::path& target) {
+  if (fd_ < 0) throw FileWriteError(path_, "sync", EBADF);
+  if (::fsync(fd_) != 0) throw FileWriteError(path_, "sync", errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) throw FileWriteError(path_, "close", errno);
+  if (::rename(path_.c_str(), target.c_str()) != 0) throw FileWriteError(target, "rename into", errno);
+  moved_ = true;
+  syncFolder(target.parent_path());
+}
+
 }  // namespace zibo::store

@@ -151,10 +151,10 @@ Reply createChannel(ServiceContext& ctx, ApiRequest& request) {
 
   std::string photo;
   if (const auto* image = request.file("image")) {
-    if (image->data.size() > kMaxImageBytes) throw ApiError::invalidField("image", "A imagem deve ter no máximo 2 MB.");
-    auto extension = store::imageExtension(image->data);
+    if (image->size > kMaxImageBytes) throw ApiError::invalidField("image", "A imagem deve ter no máximo 2 MB.");
+    auto extension = store::imageExtension(image->head);
     if (!extension) throw ApiError::invalidField("image", "Envie uma imagem PNG, JPEG, GIF ou WebP.");
-    photo = ctx.uploads.save("channel-photos", *extension, image->data);
+    photo = ctx.uploads.adopt("channel-photos", *extension, image->bytes());
   }
 
   store::Chat chat;

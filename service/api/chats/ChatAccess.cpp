@@ -59,12 +59,17 @@ void joinIfOpen(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const 
                           socket);
 }
 
+std::optional<std::string> writeRefusal(ServiceContext& ctx, const OpenChat& open, std::int64_t userId) {
+  auto role = ctx.chats.roleOf(open.entry.chat.id, userId);
+  if (!role) return "Você não participa desta conversa.";
+  if (open.entry.chat.onlyAdminsCanPost && *role == store::ChatRole::Member)
+    return "Apenas admins podem enviar mensagens neste canal";
+  return std::nullopt;
+}
+
 void requireWriter(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const std::string& socket) {
   joinIfOpen(ctx, open, userId, socket);
-  auto role = ctx.chats.roleOf(open.entry.chat.id, userId);
-  if (!role) throw ApiError::forbidden("Você não participa desta conversa.");
-  if (open.entry.chat.onlyAdminsCanPost && *role == store::ChatRole::Member)
-    throw ApiError::forbidden("Apenas admins podem enviar mensagens neste canal");
+  if (auto refusal = writeRefusal(ctx, open, userId)) throw ApiError::forbidden(*refusal);
 }
 
 }  // namespace zibo::api

@@ -37,8 +37,11 @@ std::string originSocket(const http::ApiRequest& request);
 // on them; other chats need the caller to take part already.
 void joinIfOpen(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const std::string& socket);
 
-// Joins when open (above), then checks that the caller may write here: a participant, and
-// an admin or owner of a channel where only admins post. 403 otherwise.
+// Why the user may not write in the chat now (not a participant; a member of a channel where
+// only admins post), or nothing when they may.
+std::optional<std::string> writeRefusal(ServiceContext& ctx, const OpenChat& open, std::int64_t userId);
+
+// Joins when open (above), then checks that the caller may write here (above). 403 otherwise.
 void requireWriter(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const std::string& socket);
 
 // A channel the caller manages: its owner or one of its admins, or an owner or manager of

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace zibo::api {
 
@@ -65,53 +66,112 @@ std::string cleanMimeType(const std::string& raw) {
   return plain ? type : "application/octet-stream";
 }
 
-StoredAttachments::~StoredAttachments() {
-  if (kept_) return;
-  for (const auto& file : files_) uploads_.remove(file.path);
+std::int64_t audioDurationOf(const nlohmann::json& body, const std::string& field) {
+  auto it = body.find(field);
+  if (it == body.end() || it->is_null()) return 1;
+  double seconds = 0;
+  if (it->is_number()) {
+    seconds = it->get<double>();
+  } else if (it->is_string()) {
+    const auto& text = it->get_ref<const std::string&>();
+    if (text.empty()) return 1;
+    // Digits with an optional fraction: no sign, no exponent, nothing around them.
+    const auto dot = text.find('.');
+    const auto digits = [](std::string_view part) {
+      return !part.empty() && part.size() <= 12 &&
+             std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const bool plain = dot == std::string::npos ? digits(text)
+                                                : digits(std::string_view(text).substr(0, dot)) &&
+                                                      digits(std::string_view(text).substr(dot + 1));
+    if (!plain) throw ApiError::invalidField(field, "A duração do áudio é inválida.");
+    seconds = std::stod(text);
+  } else {
+    throw ApiError::invalidField(field, "A duração do áudio é inválida.");
+  }
+  if (!std::isfinite(seconds) || seconds < 0 || seconds > static_cast<double>(kMaxAudioSeconds))
+    throw ApiError::invalidField(field, "A duração do áudio é inválida.");
+  return std::max<std::int64_t>(1, std::llround(seconds));
 }
 
-void StoredAttachments::storeFrom(const http::ApiRequest& request) {
+StoredAttachments::~StoredAttachments() {
+  if (kept_) return;
+  for (const auto& file : files_)
+    if (!file.path.empty()) uploads_.remove(file.path);
+}
+
+bool StoredAttachments::hasAudio() const {
+  return std::any_of(files_.begin(), files_.end(), [](const store::NewMessageFile& f) { return f.role == "audio"; });
+}
+
+void StoredAttachments::check(const http::ApiRequest& request, const AttachmentFields& fields) {
   std::vector<const http::FormFile*> medias;
   const http::FormFile* audio = nullptr;
+  const std::string repeated = std::string(fields.medias) + "[]";
   for (const auto& file : request.files) {
-    if (file.field == "content[medias][]" || file.field == "content[medias]") medias.push_back(&file);
-    else if (file.field == "content[audio]") {
+    if (!fields.medias.empty() && (file.field == repeated || file.field == fields.medias)) {
+      medias.push_back(&file);
+    } else if (file.field == fields.audio) {
       if (audio) throw ApiError::invalidField("content.audio", "Envie um único áudio por mensagem.");
       audio = &file;
     }
   }
+  if (!audio && fields.audioRequired)
+    throw ApiError::invalidField(std::string(fields.audio), "Envie o áudio no campo " + std::string(fields.audio) + ".");
   if (medias.size() > kMaxAttachments)
     throw ApiError::invalidField("content.medias", "O limite é de " + std::to_string(kMaxAttachments) + " arquivos por mensagem.");
   auto checkSize = [](const http::FormFile& file) {
-    if (file.data.size() > kMaxAttachmentBytes)
+    if (file.size > kMaxAttachmentBytes || !file.content)
       throw ApiError(413, cleanFileName(file.filename) + " excede o limite de " + megabytes(kMaxAttachmentBytes) + "MB");
   };
   for (const auto* file : medias) checkSize(*file);
-  std::optional<std::int64_t> duration;
-  if (audio) {
-    checkSize(*audio);
-    duration = 1;
-    if (auto it = request.body.find("content[audio_duration]"); it != request.body.end()) {
-      auto seconds = it->is_string() ? http::parsePositiveId(it->get<std::string>()) : std::nullopt;
-      if (!seconds || *seconds > kMaxAudioSeconds)
-        throw ApiError::invalidField("content.audio_duration", "A duração do áudio é inválida.");
-      duration = *seconds;
-    }
-  }
 
-  auto store = [&](const http::FormFile& file, const char* role, std::optional<std::int64_t> seconds) {
-    const auto name = cleanFileName(file.filename);
+  auto add = [&](const http::FormFile& file, const char* role, std::string name, std::string mimeType,
+                 std::string extension, std::optional<std::int64_t> seconds) {
     store::NewMessageFile saved;
     saved.role = role;
-    saved.name = name;
-    saved.mimeType = cleanMimeType(file.contentType);
-    saved.size = static_cast<std::int64_t>(file.data.size());
+    saved.name = std::move(name);
+    saved.mimeType = std::move(mimeType);
+    saved.size = static_cast<std::int64_t>(file.size);
     saved.durationSeconds = seconds;
-    saved.path = uploads_.save("chat-files", storedExtension(name), file.data);
     files_.push_back(std::move(saved));
+    received_.push_back(&file);
+    extensions_.push_back(std::move(extension));
   };
-  for (const auto* file : medias) store(*file, "media", std::nullopt);
-  if (audio) store(*audio, "audio", duration);
+  for (const auto* file : medias) {
+    auto name = cleanFileName(file->filename);
+    auto extension = storedExtension(name);
+    add(*file, "media", std::move(name), cleanMimeType(file->contentType), std::move(extension), std::nullopt);
+  }
+  if (audio) {
+    checkSize(*audio);
+    auto kind = store::audioKind(audio->head);
+    if (!kind)
+      throw ApiError::invalidField("content.audio",
+                                   "O áudio enviado não está em um formato reconhecido (WebM, Ogg, MP4, MP3 ou WAV).");
+    const auto seconds = audioDurationOf(request.body, std::string(fields.audioDuration));
+    // The name follows what the clip really is, so that a download opens with the right player.
+    auto name = cleanFileName(audio->filename);
+    if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    add(*audio, "audio", name + "." + kind->extension, kind->mimeType, kind->extension, seconds);
+  }
+}
+
+boost::asio::awaitable<void> StoredAttachments::store(runtime::WorkerPool& workers) {
+  if (files_.empty()) co_return;
+  auto moving = [&uploads = uploads_, received = received_, extensions = extensions_]() {
+    std::vector<std::string> paths;
+    try {
+      for (std::size_t i = 0; i < received.size(); ++i)
+        paths.push_back(uploads.adopt("chat-files", extensions[i], received[i]->bytes()));
+    } catch (...) {
+      for (const auto& path : paths) uploads.remove(path);
+      throw;
+    }
+    return paths;
+  };
+  auto paths = co_await workers.run(moving);
+  for (std::size_t i = 0; i < paths.size(); ++i) files_[i].path = std::move(paths[i]);
 }
 
 }  // namespace zibo::api

@@ -5,7 +5,7 @@
 #include "api/chats/ChatAccess.h"
 #include "api/chats/MessageAttachments.h"
 #include "api/chats/MessageEvents.h"
-#include "api/notifications/Notify.h"
+#include "api/chats/MessageForm.h"
 #include "http/ApiError.h"
 #include "http/Input.h"
 #include "http/JsonWriter.h"
@@ -24,82 +24,18 @@ using verb = http::beast_http::verb;
 
 namespace {
 
-constexpr std::size_t kMaxTextCharacters = 20'000;
 constexpr std::int64_t kEditWindowSeconds = 5 * 60;
 constexpr std::int64_t kDefaultPerPage = 30;
 constexpr std::int64_t kMaxPerPage = 100;
-constexpr std::size_t kMaxNonceLength = 64;
 constexpr std::size_t kMaxForwardTargets = 20;
 constexpr std::size_t kMaxEmojiBytes = 64;
-constexpr std::size_t kMaxMentions = 200;
 
 ApiError messageNotFound() { return ApiError::notFound("Mensagem não encontrada."); }
-
-std::size_t characterCount(std::string_view utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-bool isBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
 
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// The message text of a form (`content[text]`) or JSON body (`content.text`); absent is empty.
-std::string messageText(const nlohmann::json& body) {
-  const nlohmann::json* value = nullptr;
-  if (auto it = body.find("content[text]"); it != body.end()) value = &*it;
-  else if (auto content = body.find("content"); content != body.end() && content->is_object()) {
-    if (auto text = content->find("text"); text != content->end()) value = &*text;
-  } else if (auto text = body.find("text"); text != body.end()) value = &*text;
-  if (!value || value->is_null()) return {};
-  if (!value->is_string()) throw ApiError::invalidField("content.text", "O texto da mensagem deve ser um texto.");
-  const auto& text = value->get_ref<const std::string&>();
-  if (!http::isValidUtf8(text)) throw ApiError::invalidField("content.text", "O texto da mensagem não é UTF-8 válido.");
-  if (characterCount(text) > kMaxTextCharacters)
-    throw ApiError::invalidField("content.text", "A mensagem pode ter no máximo " + std::to_string(kMaxTextCharacters) +
-                                                     " caracteres.");
-  return text;
-}
-
-std::optional<std::string> nonceOf(const nlohmann::json& body) {
-  auto it = body.find("nonce");
-  if (it == body.end() || it->is_null()) return std::nullopt;
-  const bool plain = it->is_string() && !it->get_ref<const std::string&>().empty() &&
-                     it->get_ref<const std::string&>().size() <= kMaxNonceLength &&
-                     std::all_of(it->get_ref<const std::string&>().begin(), it->get_ref<const std::string&>().end(),
-                                 [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':'; });
-  if (!plain) throw ApiError::invalidField("nonce", "O campo nonce é inválido.");
-  return it->get<std::string>();
-}
-
-// Mentioned user ids and "all", as the composer sends them.
-nlohmann::json mentionsOf(const nlohmann::json& body) {
-  auto it = body.find("content[mentions]");
-  if (it == body.end()) return nullptr;
-  if (!it->is_array() || it->size() > kMaxMentions)
-    throw ApiError::invalidField("content.mentions", "As menções são inválidas.");
-  nlohmann::json out = nlohmann::json::array();
-  for (const auto& entry : *it) {
-    if (entry == "all") out.push_back("all");
-    else if (auto id = http::idFromJson(entry)) out.push_back(*id);
-    else throw ApiError::invalidField("content.mentions", "As menções são inválidas.");
-  }
-  return out;
-}
-
-std::optional<std::int64_t> optionalIdField(const nlohmann::json& body, const std::string& field) {
-  auto it = body.find(field);
-  if (it == body.end() || it->is_null() || (it->is_string() && it->get_ref<const std::string&>().empty()))
-    return std::nullopt;
-  auto id = http::idFromJson(*it);
-  if (!id) throw ApiError::invalidField(field, "O campo " + field + " é inválido.");
-  return id;
 }
 
 bool withinEditWindow(const store::StoredMessage& message) {
@@ -157,43 +93,28 @@ Reply listMessages(ServiceContext& ctx, ApiRequest& request) {
   return reply;
 }
 
-// What the notification centre hears of a send: "all" mentions every participant.
-SentMessage sentMessageOf(ServiceContext& ctx, const store::Chat& chat, const store::User& author, const std::string& text,
-                          const nlohmann::json& mentions) {
-  SentMessage sent{chat.enterpriseId, chat.id, chat.kind, chat.name, author.id, author.name, text, {}, 0};
-  if (!mentions.is_array()) return sent;
-  for (const auto& mention : mentions) {
-    if (mention.is_number_integer()) sent.mentionedUserIds.push_back(mention.get<std::int64_t>());
-    else if (mention == "all")
-      for (const auto& participant : ctx.chats.participants(chat.id)) sent.mentionedUserIds.push_back(participant.user.id);
-  }
-  return sent;
-}
-
-Reply sendMessage(ServiceContext& ctx, ApiRequest& request) {
+// A person's own message, with its files: sends and audio clips differ only in the fields
+// that carry them.
+boost::asio::awaitable<Reply> sendOwnMessage(ServiceContext& ctx, ApiRequest& request, const AttachmentFields& fields) {
   auto caller = requireUser(ctx, request);
   auto open = openChat(ctx, request.idParam("chat_id"), caller.user.id);
   const auto& body = request.body;
   const auto text = messageText(body);
   const auto nonce = nonceOf(body);
-  const auto parentId = optionalIdField(body, "parent_id");
   auto mentions = mentionsOf(body);
   requireWriter(ctx, open, caller.user.id, originSocket(request));
 
   // A retried send: the first one already made the message.
   if (nonce)
     if (auto earlier = ctx.chatMessages.findByNonce(open.entry.chat.id, caller.user.id, *nonce))
-      return messageReply(200, "Mensagem já enviada.", fullMessageRecord(ctx, *earlier));
+      co_return messageReply(200, "Mensagem já enviada.", fullMessageRecord(ctx, *earlier));
 
-  if (parentId) {
-    auto parent = ctx.chatMessages.find(*parentId);
-    if (!parent || parent->base.chatId != open.entry.chat.id)
-      throw ApiError::invalidField("parent_id", "A mensagem respondida não é desta conversa.");
-  }
+  const auto parentId = replyTargetOf(ctx, body, open.entry.chat.id);
   StoredAttachments attachments(ctx.uploads);
-  attachments.storeFrom(request);
+  attachments.check(request, fields);
   if (isBlank(text) && attachments.empty())
     throw ApiError::invalidField("content.text", "Escreva uma mensagem ou anexe um arquivo.");
+  co_await attachments.store(ctx.workers);
 
   store::NewMessage message;
   message.chatId = open.entry.chat.id;
@@ -204,13 +125,21 @@ Reply sendMessage(ServiceContext& ctx, ApiRequest& request) {
   message.mentions = std::move(mentions);
   message.files = attachments.files();
   auto added = ctx.chatMessages.add(message);
-  if (!added.created) return messageReply(200, "Mensagem já enviada.", fullMessageRecord(ctx, added.message));
+  if (!added.created) co_return messageReply(200, "Mensagem já enviada.", fullMessageRecord(ctx, added.message));
   attachments.keep();
-  auto record = announceNewMessage(ctx, open.entry.chat, added.message);
-  auto sent = sentMessageOf(ctx, open.entry.chat, caller.user, text, message.mentions);
-  sent.messageId = added.message.base.id;
-  notifyMessage(ctx, sent);
-  return messageReply(201, "Mensagem enviada.", record);
+  auto record = deliverNewMessage(ctx, open.entry.chat, caller.user, added.message, message.mentions);
+  co_return messageReply(201, "Mensagem enviada.", record);
+}
+
+boost::asio::awaitable<Reply> sendMessage(ServiceContext& ctx, ApiRequest& request) {
+  auto reply = co_await sendOwnMessage(ctx, request, kMessageFields);
+  co_return reply;
+}
+
+// A voice clip on its own: `audio`, `duration` and `parent_id`.
+boost::asio::awaitable<Reply> sendAudio(ServiceContext& ctx, ApiRequest& request) {
+  auto reply = co_await sendOwnMessage(ctx, request, kAudioClipFields);
+  co_return reply;
 }
 
 Reply updateMessage(ServiceContext& ctx, ApiRequest& request) {
@@ -298,7 +227,7 @@ ForwardSource forwardSourceOf(const store::StoredMessage& message, const store::
   return source;
 }
 
-Reply forwardMessage(ServiceContext& ctx, ApiRequest& request) {
+boost::asio::awaitable<Reply> forwardMessage(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto message = ctx.chatMessages.find(request.idParam("message_id"));
   if (!message) throw messageNotFound();
@@ -323,7 +252,8 @@ Reply forwardMessage(ServiceContext& ctx, ApiRequest& request) {
     requireWriter(ctx, targets.back(), caller.user.id, socket);
   }
   StoredAttachments attachments(ctx.uploads);
-  attachments.storeFrom(request);
+  attachments.check(request);
+  co_await attachments.store(ctx.workers);
   const auto source = forwardSourceOf(*message, sourceChat.entry);
 
   nlohmann::json sent = nlohmann::json::array();
@@ -339,7 +269,7 @@ Reply forwardMessage(ServiceContext& ctx, ApiRequest& request) {
     attachments.keep();
     sent.push_back(announceNewMessage(ctx, target.entry.chat, added.message));
   }
-  return {200, {{"message", "Mensagem encaminhada."}, {"data", sent}}};
+  co_return Reply{200, {{"message", "Mensagem encaminhada."}, {"data", sent}}};
 }
 
 Reply markRead(ServiceContext& ctx, ApiRequest& request) {
@@ -404,12 +334,16 @@ void registerMessageEndpoints(http::Router& router, ServiceContext& ctx) {
   auto bind = [&ctx](Reply (*endpoint)(ServiceContext&, ApiRequest&)) {
     return [&ctx, endpoint](ApiRequest& r) { return endpoint(ctx, r); };
   };
+  auto bindAsync = [&ctx](boost::asio::awaitable<Reply> (*endpoint)(ServiceContext&, ApiRequest&)) {
+    return [&ctx, endpoint](ApiRequest& r) { return endpoint(ctx, r); };
+  };
   router.add(verb::put, "/chats/messages/{message_id}", bind(updateMessage));
   router.add(verb::delete_, "/chats/messages/{message_id}", bind(deleteMessage));
   router.add(verb::post, "/chats/messages/{message_id}/reactions", bind(toggleReaction));
-  router.add(verb::post, "/chats/messages/{message_id}/forward", bind(forwardMessage));
+  router.addAsync(verb::post, "/chats/messages/{message_id}/forward", bindAsync(forwardMessage));
   router.add(verb::get, "/chats/{chat_id}/messages", bind(listMessages));
-  router.add(verb::post, "/chats/{chat_id}/messages", bind(sendMessage));
+  router.addAsync(verb::post, "/chats/{chat_id}/messages", bindAsync(sendMessage));
+  router.addAsync(verb::post, "/chats/{chat_id}/audio", bindAsync(sendAudio));
   router.add(verb::post, "/chats/{chat_id}/messages/read", bind(markRead));
   router.add(verb::get, "/chats/{chat_id}/files", bind(listFiles));
 }

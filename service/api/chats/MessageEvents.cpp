@@ -2,6 +2,7 @@
 
 #include "api/Records.h"
 #include "api/enterprises/EnterpriseAccess.h"
+#include "api/notifications/Notify.h"
 
 namespace zibo::api {
 
@@ -25,6 +26,22 @@ nlohmann::json announceNewMessage(ServiceContext& ctx, const store::Chat& chat, 
                                {"enterprise_uuid", enterprise ? enterprise->uuid : ""},
                                {"channel", "chat." + chat.kind + "." + std::to_string(chat.id)}}}});
   }
+  return record;
+}
+
+nlohmann::json deliverNewMessage(ServiceContext& ctx, const store::Chat& chat, const store::User& author,
+                                 const store::StoredMessage& message, const nlohmann::json& mentions) {
+  auto record = announceNewMessage(ctx, chat, message);
+  // What the notification centre hears of it: "all" mentions every participant.
+  SentMessage sent{chat.enterpriseId, chat.id, chat.kind, chat.name, author.id, author.name, message.base.text, {}, 0};
+  sent.messageId = message.base.id;
+  if (mentions.is_array())
+    for (const auto& mention : mentions) {
+      if (mention.is_number_integer()) sent.mentionedUserIds.push_back(mention.get<std::int64_t>());
+      else if (mention == "all")
+        for (const auto& participant : ctx.chats.participants(chat.id)) sent.mentionedUserIds.push_back(participant.user.id);
+    }
+  notifyMessage(ctx, sent);
   return record;
 }
 

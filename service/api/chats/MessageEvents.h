@@ -13,4 +13,10 @@ namespace zibo::api {
 // Returns the record it sent.
 nlohmann::json announceNewMessage(ServiceContext& ctx, const store::Chat& chat, const store::StoredMessage& message);
 
+// All that a person's new message sets off: the announcement above, and the notifications
+// of the people it mentions (`mentions`: user ids and "all", as stored). Call it once the
+// message is committed. Returns the record it sent.
+nlohmann::json deliverNewMessage(ServiceContext& ctx, const store::Chat& chat, const store::User& author,
+                                 const store::StoredMessage& message, const nlohmann::json& mentions);
+
 }  // namespace zibo::api

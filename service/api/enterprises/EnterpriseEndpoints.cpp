@@ -167,11 +167,11 @@ Reply uploadAvatar(ServiceContext& ctx, ApiRequest& request) {
   auto owner = requireOwner(ctx, caller.user.id, requireMemberByUuid(ctx, caller.user.id, request.param("uuid")).enterprise.id);
   const auto* file = request.file("photo");
   if (!file) throw ApiError::invalidField("photo", "Envie uma imagem no campo photo.");
-  if (file->data.size() > kMaxAvatarBytes) throw ApiError::invalidField("photo", "A imagem deve ter no máximo 2 MB.");
-  auto extension = store::imageExtension(file->data);
+  if (file->size > kMaxAvatarBytes) throw ApiError::invalidField("photo", "A imagem deve ter no máximo 2 MB.");
+  auto extension = store::imageExtension(file->head);
   if (!extension) throw ApiError::invalidField("photo", "Envie uma imagem PNG, JPEG, GIF ou WebP.");
   // The old image goes only once the new one is on disk and recorded.
-  auto stored = ctx.uploads.save("enterprise-photos", *extension, file->data);
+  auto stored = ctx.uploads.adopt("enterprise-photos", *extension, file->bytes());
   try {
     ctx.enterprises.setPhoto(owner.enterprise.id, stored);
   } catch (...) {

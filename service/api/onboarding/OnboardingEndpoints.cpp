@@ -77,10 +77,10 @@ Reply saveEnterprise(ServiceContext& ctx, ApiRequest& request) {
 
   std::optional<std::string> storedPhoto;
   if (const auto* file = request.file("photo")) {
-    if (file->data.size() > kMaxAvatarBytes) throw ApiError::invalidField("photo", "A imagem deve ter no máximo 2 MB.");
-    auto extension = store::imageExtension(file->data);
+    if (file->size > kMaxAvatarBytes) throw ApiError::invalidField("photo", "A imagem deve ter no máximo 2 MB.");
+    auto extension = store::imageExtension(file->head);
     if (!extension) throw ApiError::invalidField("photo", "Envie uma imagem PNG, JPEG, GIF ou WebP.");
-    storedPhoto = ctx.uploads.save("enterprise-photos", *extension, file->data);
+    storedPhoto = ctx.uploads.adopt("enterprise-photos", *extension, file->bytes());
   }
 
   std::int64_t enterpriseId = 0;

@@ -186,12 +186,12 @@ Reply uploadPhoto(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireSelf(ctx, request, "id");
   const auto* file = request.file("profile_picture");
   if (!file) throw ApiError::invalidField("profile_picture", "Envie uma imagem no campo profile_picture.");
-  if (file->data.size() > kMaxPhotoBytes)
+  if (file->size > kMaxPhotoBytes)
     throw ApiError::invalidField("profile_picture", "A imagem deve ter no máximo 5 MB.");
-  auto extension = store::imageExtension(file->data);
+  auto extension = store::imageExtension(file->head);
   if (!extension) throw ApiError::invalidField("profile_picture", "Envie uma imagem PNG, JPEG, GIF ou WebP.");
   // The old photo goes only once the new one is on disk and recorded.
-  auto stored = ctx.uploads.save("profile-photos", *extension, file->data);
+  auto stored = ctx.uploads.adopt("profile-photos", *extension, file->bytes());
   try {
     ctx.users.setProfilePhoto(caller.user.id, stored);
   } catch (...) {
