@@ -11,7 +11,7 @@ const messageSaying = (page: Page, text: string) =>
   page.getByTestId("message-list").getByTestId("message").filter({ has: page.getByTestId("chat-markup").getByText(text, { exact: true }) });
 
 async function send(page: Page, text: string) {
-  const input = page.getByTestId("composer-input");
+  const input = page.getByRole("textbox", { name: "Mensagem", exact: true });
   await input.fill(text);
   await input.press("Enter");
 }

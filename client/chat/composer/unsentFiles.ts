@@ -3,6 +3,7 @@ import type { KeptClip } from "./sendRequest";
 /**
  * What a chat's composer holds besides its text, kept for the page's life so that switching to
  * another chat and back keeps the attachments and clips (browsers cannot keep files in storage).
+ * Keys name the user too, so whoever signs in next on the same page never sees them.
  */
 export interface UnsentFiles {
   files: File[];
@@ -18,5 +19,8 @@ export const unsentFiles = {
   keep(key: string, unsent: UnsentFiles): void {
     if (unsent.files.length === 0 && unsent.clips.length === 0) held.delete(key);
     else held.set(key, unsent);
+  },
+  clear(): void {
+    held.clear();
   },
 };

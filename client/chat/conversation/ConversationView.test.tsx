@@ -7,7 +7,8 @@ import { AuthContext } from "../../core/holders/AuthProvider";
 import { createQueryClient } from "../../core/queryClient";
 import { FakeRealtimeClient } from "../../core/realtime/fakeRealtimeClient";
 import { RealtimeContext } from "../../core/realtime/hooks";
-import { answered, fakeAuth, USER } from "../../enterprise/testHarness";
+import { EnterpriseContext } from "../../core/holders/EnterpriseProvider";
+import { answered, fakeAuth, fakeEnterprise, USER } from "../../enterprise/testHarness";
 import type { ChatDetail } from "../chatRecords";
 import { ChatContext, type ChatRegistry } from "../registry/ChatProvider";
 import { ConversationView, NOT_LOADED_MESSAGE, type JumpRequest } from "./ConversationView";
@@ -68,9 +69,11 @@ function renderView(jump: JumpRequest | null = null, shown: ChatDetail = chat) {
     <QueryClientProvider client={createQueryClient(vi.fn())}>
       <RealtimeContext.Provider value={realtime}>
         <AuthContext.Provider value={fakeAuth()}>
-          <ChatContext.Provider value={registry()}>
-            <ConversationView chat={shown} jump={jump} />
-          </ChatContext.Provider>
+          <EnterpriseContext.Provider value={fakeEnterprise()}>
+            <ChatContext.Provider value={registry()}>
+              <ConversationView chat={shown} jump={jump} />
+            </ChatContext.Provider>
+          </EnterpriseContext.Provider>
         </AuthContext.Provider>
       </RealtimeContext.Provider>
     </QueryClientProvider>,
@@ -80,7 +83,7 @@ function renderView(jump: JumpRequest | null = null, shown: ChatDetail = chat) {
 
 async function type(text: string) {
   const user = userEvent.setup();
-  await user.type(await screen.findByTestId("composer-input"), `${text}{Enter}`);
+  await user.type(await screen.findByRole("textbox", { name: "Mensagem" }), `${text}{Enter}`);
 }
 
 const messagesShown = () => screen.getAllByTestId("message").map((m) => m.textContent ?? "");

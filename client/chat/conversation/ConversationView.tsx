@@ -4,7 +4,9 @@ import { toast } from "sonner";
 import type { KnownNames } from "../../shared/markup/chatMarkup";
 import type { ChatDetail } from "../chatRecords";
 import { useChat } from "../registry/ChatProvider";
-import { Composer, type ComposerHandle } from "./Composer";
+import { Composer, type ComposerHandle } from "../composer/Composer";
+import type { SendRequest } from "../composer/sendRequest";
+import { useFileDrop } from "../composer/useFileDrop";
 import { ConversationEmpty } from "./ConversationHeader";
 import { firstUnreadOf, messageRows, unreadLabel } from "./grouping";
 import type { MessageActions } from "./MessageGroup";
@@ -14,7 +16,7 @@ import { MessageList } from "./MessageList";
 import { safeMediaUrl } from "./MessageMedia";
 import { mediasOf, type Message } from "./messageRecords";
 import { typingLabel } from "./typingSender";
-import { canChange, useConversation } from "./useConversation";
+import { canChange, useConversation, type Draft } from "./useConversation";
 
 const COMPOSER_SPACE_PX = 50;
 const HIGHLIGHT_MS = 2_000;
@@ -160,6 +162,28 @@ export function ConversationView({ chat, jump = null }: { chat: ChatDetail; jump
       ? "Apenas admins podem enviar mensagens neste canal"
       : null;
 
+  /** A message from the composer: scheduled ones go to the service alone, others show at once. */
+  const send = async (request: SendRequest): Promise<boolean> => {
+    const draft: Draft = {
+      text: request.text ?? "",
+      medias: request.medias,
+      audio: request.audio ? { file: request.audio, duration: request.audio_duration ?? 1 } : null,
+      mentions: request.mentions.map((mention) => mention.user_id),
+      parent: replyTo,
+    };
+    if (request.scheduled_at) {
+      const scheduled = await conversation.schedule(draft, request.scheduled_at);
+      if (scheduled) setReplyTo(null);
+      return scheduled;
+    }
+    conversation.send(draft);
+    setReplyTo(null);
+    setFirstUnreadId(null);
+    isAtBottom.current = true;
+    setScrollSignal((n) => n + 1);
+    return true;
+  };
+
   // A printable key pressed outside any field goes to the composer.
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
@@ -172,27 +196,12 @@ export function ConversationView({ chat, jump = null }: { chat: ChatDetail; jump
     return () => window.removeEventListener("keydown", onKey);
   }, []);
 
-  const [dragging, setDragging] = useState(false);
+  const drop = useFileDrop((files) => composer.current?.addFiles(files));
   const [viewing, setViewing] = useState<{ items: ViewerItem[]; start: number } | null>(null);
   const [forwarding, setForwarding] = useState<Message | null>(null);
 
   return (
-    <div
-      className="relative flex min-h-0 flex-1 flex-col"
-      data-testid="conversation-view"
-      onDragOver={(event) => {
-        if ([...event.dataTransfer.types].includes("Files")) {
-          event.preventDefault();
-          setDragging(true);
-        }
-      }}
-      onDragLeave={() => setDragging(false)}
-      onDrop={(event) => {
-        event.preventDefault();
-        setDragging(false);
-        composer.current?.addFiles([...event.dataTransfer.files]);
-      }}
-    >
+    <div className="relative flex min-h-0 flex-1 flex-col" data-testid="conversation-view" {...drop.handlers}>
       {conversation.isLoading ? (
         <p className="p-6 text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>
       ) : conversation.error && messages.length === 0 ? (
@@ -227,7 +236,7 @@ export function ConversationView({ chat, jump = null }: { chat: ChatDetail; jump
       )}
       {forwarding && <ForwardDialog message={forwarding} onClose={() => setForwarding(null)} />}
       {viewing && <MediaViewer items={viewing.items} start={viewing.start} onClose={() => setViewing(null)} />}
-      {dragging && (
+      {drop.over && (
         <div className="pointer-events-none absolute inset-0 z-30 flex items-center justify-center bg-violet-50/80 text-sm font-medium text-violet-800 dark:bg-violet-950/80 dark:text-violet-100">
           {t("release_to_attach", "Release to attach")}
         </div>
@@ -238,7 +247,9 @@ export function ConversationView({ chat, jump = null }: { chat: ChatDetail; jump
         </p>
       ) : (
         <Composer
+          key={chatId}
           ref={composer}
+          chat={chat}
           replyTo={replyTo}
           onCancelReply={() => setReplyTo(null)}
           typingLine={typingLabel(typingNames)}
@@ -247,13 +258,7 @@ export function ConversationView({ chat, jump = null }: { chat: ChatDetail; jump
             const newest = ownEditable().at(-1);
             if (newest) setEditingId(newest.id);
           }}
-          onSend={(text, files) => {
-            conversation.send({ text, medias: files, parent: replyTo });
-            setReplyTo(null);
-            setFirstUnreadId(null);
-            isAtBottom.current = true;
-            setScrollSignal((n) => n + 1);
-          }}
+          onSend={send}
         />
       )}
     </div>

@@ -1,44 +1,21 @@
-import { useQuery } from "@tanstack/react-query";
 import { Forward } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { ChatMarkup } from "../../shared/markup/ChatMarkup";
 import { webAddressesOf, type KnownNames } from "../../shared/markup/chatMarkup";
-import { serviceCall } from "../../core/api/serviceError";
-import { workService } from "../../core/api/workService";
-import { AudioPlayer, MediaGrid, safeMediaUrl } from "./MessageMedia";
+import { AudioPlayer } from "../../shared/audio/AudioPlayer";
+import { MediaGrid, safeMediaUrl } from "./MessageMedia";
 import { mediasOf, textOf, type Message } from "./messageRecords";
 import { cutText, metaLabel, webhookCardOf } from "./messageText";
 import { parseMessageTime } from "./messageTime";
-
-interface LinkPreview {
-  title?: string;
-  description?: string;
-  image?: string | null;
-  siteName?: string;
-  favicon?: string | null;
-}
-
-const httpOnly = (value: unknown) => (typeof value === "string" && /^https?:\/\//i.test(value) ? value : null);
+import { hasPreview, hostOf, httpOnly, useLinkPreview } from "./useLinkPreview";
 
 /** One card per address, fetched once per run and shared by every message that has it. */
 function LinkPreviewCard({ url }: { url: string }) {
-  const preview = useQuery({
-    queryKey: ["link-preview", url],
-    queryFn: () => serviceCall(workService.get<LinkPreview>("/link-preview", { params: { url } })),
-    staleTime: Infinity,
-    gcTime: Infinity,
-    retry: false,
-  });
+  const preview = useLinkPreview(url);
   if (preview.isPending) return <p className="text-xs text-zinc-500">Carregando preview…</p>;
   const data = preview.data;
-  if (!data || (!data.title && !data.description && !data.image)) return null;
-  const host = (() => {
-    try {
-      return new URL(url).hostname.replace(/^www\./, "");
-    } catch {
-      return url;
-    }
-  })();
+  if (!hasPreview(data)) return null;
+  const host = hostOf(url);
   const image = httpOnly(data.image);
   const favicon = httpOnly(data.favicon);
   return (

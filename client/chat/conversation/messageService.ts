@@ -7,11 +7,27 @@ const id = (value: number | string) => encodeURIComponent(String(value));
 export interface OutgoingMessage {
   text: string;
   medias?: File[];
-  audio?: { file: Blob; duration: number } | null;
+  /** A voice clip, its file named after its real type ("audio.ogg"…), and its whole seconds. */
+  audio?: { file: File; duration: number } | null;
   mentions?: Array<number | string>;
   parentId?: number | string | null;
   /** Makes a retried send return the first message instead of a second one. */
   nonce: string;
+}
+
+/** The message form, shared by sends and scheduled sends. */
+export function messageForm(message: Omit<OutgoingMessage, "nonce"> & { nonce?: string }): FormData {
+  const form = new FormData();
+  if (message.text !== "") form.append("content[text]", message.text);
+  if (message.nonce) form.append("nonce", message.nonce);
+  for (const file of message.medias ?? []) form.append("content[medias][]", file, file.name);
+  if (message.audio) {
+    form.append("content[audio]", message.audio.file, message.audio.file.name);
+    form.append("content[audio_duration]", String(Math.max(1, Math.round(message.audio.duration))));
+  }
+  for (const mention of new Set((message.mentions ?? []).map(String))) form.append("content[mentions][]", mention);
+  if (message.parentId !== null && message.parentId !== undefined) form.append("parent_id", String(message.parentId));
+  return form;
 }
 
 export interface PageRequest {
@@ -29,19 +45,10 @@ export const messageService = {
       }),
     ).then((body) => pageOf(body.data)),
 
-  sendMessage: (chatId: number | string, message: OutgoingMessage): Promise<Message | null> => {
-    const form = new FormData();
-    form.append("content[text]", message.text);
-    form.append("nonce", message.nonce);
-    for (const file of message.medias ?? []) form.append("content[medias][]", file, file.name);
-    if (message.audio) {
-      form.append("content[audio]", message.audio.file, "audio.webm");
-      form.append("content[audio_duration]", String(Math.max(1, Math.round(message.audio.duration))));
-    }
-    for (const mention of message.mentions ?? []) form.append("content[mentions][]", String(mention));
-    if (message.parentId !== null && message.parentId !== undefined) form.append("parent_id", String(message.parentId));
-    return serviceCall(workService.postMultipart<{ data?: unknown }>(`/chats/${id(chatId)}/messages`, form)).then((body) => messageOf(body.data));
-  },
+  sendMessage: (chatId: number | string, message: OutgoingMessage): Promise<Message | null> =>
+    serviceCall(workService.postMultipart<{ data?: unknown }>(`/chats/${id(chatId)}/messages`, messageForm(message))).then((body) =>
+      messageOf(body.data),
+    ),
 
   updateMessage: (messageId: number | string, text: string) =>
     serviceCall(workService.put<unknown>(`/chats/messages/${id(messageId)}`, { content: { text } })),

@@ -7,6 +7,7 @@ import { useAuth } from "../../core/holders/AuthProvider";
 import { useChatEvents } from "../../core/realtime/hooks";
 import type { ChatDetail } from "../chatRecords";
 import { useChat } from "../registry/ChatProvider";
+import { scheduledService } from "../scheduled/scheduledService";
 import { displayedMessages, findMessage, withAppended, withConfirmed, withHeard, withMessage, type Pages } from "./messagePages";
 import { messageOf, textOf, type Message, type MessagePage, type ReactionMap } from "./messageRecords";
 import { messageService, type OutgoingMessage, type PageRequest } from "./messageService";
@@ -22,6 +23,9 @@ type Data = InfiniteData<MessagePage, PageRequest>;
 export interface Draft {
   text: string;
   medias?: File[];
+  audio?: { file: File; duration: number } | null;
+  /** User ids (or "all") mentioned. */
+  mentions?: Array<number | string>;
   parent?: Message | null;
 }
 
@@ -189,8 +193,9 @@ export function useConversation(chat: ChatDetail) {
       typing.stop();
       const nonce = newNonce();
       const medias = draft.medias ?? [];
+      const audio = draft.audio ?? null;
       const parent = draft.parent ?? null;
-      const outgoing: OutgoingMessage = { text: draft.text, medias, nonce, parentId: parent?.id ?? null };
+      const outgoing: OutgoingMessage = { text: draft.text, medias, audio, mentions: draft.mentions ?? [], nonce, parentId: parent?.id ?? null };
       drafts.current.set(nonce, outgoing);
       try {
         const optimistic: Message = {
@@ -200,6 +205,7 @@ export function useConversation(chat: ChatDetail) {
           content: {
             text: draft.text,
             medias: medias.map((file) => ({ url: URL.createObjectURL(file), name: file.name, type: file.type, size: file.size })),
+            audio: audio ? { id: "temp-audio", url: URL.createObjectURL(audio.file), duration: audio.duration, size: audio.file.size } : null,
           },
           author: { id: userId ?? undefined, name: user?.name, email: user?.email, profile_picture: user?.profile_photo_path ?? null, color_icon_enterprise: user?.color_icon_enterprise ?? null },
           parent: parent ? { id: parent.id, text: textOf(parent), content_type: "text", author: { id: Number(parent.author?.id), name: parent.author?.name }, deleted_at: parent.deleted_at ?? null } : null,
@@ -214,6 +220,30 @@ export function useConversation(chat: ChatDetail) {
       void deliver(nonce, outgoing);
     },
     [chat.id, change, deliver, setLastMessage, typing, user, userId],
+  );
+
+  /**
+   * A message to go out later: nothing enters the list. True once the service has taken it; on a
+   * failure the error is shown and the caller keeps what was written.
+   */
+  const schedule = useCallback(
+    async (draft: Draft, scheduledAt: string): Promise<boolean> => {
+      typing.stop();
+      try {
+        await scheduledService.scheduleMessage(
+          chatId,
+          { text: draft.text, medias: draft.medias ?? [], audio: draft.audio ?? null, mentions: draft.mentions ?? [], parentId: draft.parent?.id ?? null },
+          scheduledAt,
+        );
+        toast.success(t("message_scheduled_success", "Mensagem programada com sucesso!"));
+        return true;
+      } catch (failure) {
+        const detail = isServiceError(failure) ? failure.message : undefined;
+        toast.error(t("error_scheduling_message", "Erro ao programar mensagem"), detail ? { description: detail } : undefined);
+        return false;
+      }
+    },
+    [chatId, t, typing],
   );
 
   /** Sends a failed message again, with the same nonce: if the first try did arrive, nothing doubles. */
@@ -299,6 +329,7 @@ export function useConversation(chat: ChatDetail) {
     loadOlder: () => query.fetchNextPage(),
     find: (id: Message["id"]) => findMessage(pages, id),
     send,
+    schedule,
     retry,
     discard,
     edit,
