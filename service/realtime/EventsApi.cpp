@@ -37,21 +37,26 @@ http::Response EventsApi::handle(const http::Message& message) {
     if (parsed.problem == http::JsonProblem::TooDeep) throw http::ApiError(422, "The body is nested too deeply");
     const auto& body = parsed.value;
     if (!parsed.ok() || !body.is_object()) throw http::ApiError::badRequest("The body must be a JSON object");
+    // A batch is checked whole before anything goes out: a refused call delivers nothing.
+    std::vector<Event> events;
     if (single) {
-      publishEvent(body);
+      events.push_back(validEvent(body));
     } else {
-      auto events = body.value("batch", nlohmann::json());
-      if (!events.is_array() || events.empty() || events.size() > kMaxBatch)
+      auto batchList = body.value("batch", nlohmann::json());
+      if (!batchList.is_array() || batchList.empty() || batchList.size() > kMaxBatch)
         throw http::ApiError::badRequest("batch must list 1 to 10 events");
-      for (const auto& event : events) publishEvent(event);
+      for (const auto& event : batchList) events.push_back(validEvent(event));
     }
+    for (const auto& event : events)
+      for (const auto& channel : event.channels)
+        hub_.publishText(channel, event.name, event.dataText, event.exceptSocketId);
     return http::jsonResponse(200, nlohmann::json::object(), version, keepAlive);
   } catch (const http::ApiError& e) {
     return http::jsonResponse(e.status(), {{"error", e.what()}, {"message", e.what()}}, version, keepAlive);
   }
 }
 
-void EventsApi::publishEvent(const nlohmann::json& event) {
+EventsApi::Event EventsApi::validEvent(const nlohmann::json& event) {
   if (!event.is_object()) throw http::ApiError::badRequest("Each event must be an object");
   auto name = event.value("name", nlohmann::json());
   if (!name.is_string() || name.get<std::string>().empty() || name.get<std::string>().size() > 200)
@@ -78,8 +83,10 @@ void EventsApi::publishEvent(const nlohmann::json& event) {
   if (auto socket = event.value("socket_id", nlohmann::json()); socket.is_string()) {
     except = socket.get<std::string>();
     if (!isValidSocketId(except)) throw http::ApiError::badRequest("Invalid socket_id");
+  } else if (!socket.is_null()) {
+    throw http::ApiError::badRequest("socket_id must be a text");
   }
-  for (const auto& channel : channels) hub_.publishText(channel, name.get<std::string>(), dataText, except);
+  return {name.get<std::string>(), std::move(dataText), std::move(channels), std::move(except)};
 }
 
 }  // namespace zibo::realtime

@@ -14,8 +14,14 @@ class EventsApi {
   http::Response handle(const http::Message& message);
 
  private:
-  // Validates one event ({name, data, channel(s), socket_id}) and publishes it.
-  void publishEvent(const nlohmann::json& event);
+  struct Event {
+    std::string name;
+    std::string dataText;
+    std::vector<std::string> channels;
+    std::string exceptSocketId;
+  };
+  // One event ({name, data, channel(s), socket_id}), every field checked; throws ApiError.
+  static Event validEvent(const nlohmann::json& event);
 
   Hub& hub_;
   const RealtimeSettings& settings_;
