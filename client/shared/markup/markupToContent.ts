@@ -75,10 +75,21 @@ function appendLines(doc: Document, into: Node, lines: readonly string[], rich: 
   if (lines.length === 0 || lines[lines.length - 1] === "") into.appendChild(doc.createElement("br"));
 }
 
-export function contentFromMarkup(markup: string, doc: Document = document): DocumentFragment {
+/**
+ * `inline`: markup made only of plain lines comes back as inline content (text and breaks, with
+ * no closing placeholder), to go into the current line, as a paste does.
+ */
+export function contentFromMarkup(markup: string, doc: Document = document, options: { inline?: boolean } = {}): DocumentFragment {
   const fragment = doc.createDocumentFragment();
   if (markup === "") return fragment;
   const lines = classify(markup);
+  if (options.inline && lines.every((line) => line.kind === "plain")) {
+    lines.forEach((line, index) => {
+      if (index > 0) fragment.appendChild(doc.createElement("br"));
+      inlineNodes(doc, parseInlineMarkup((line as { text: string }).text), fragment);
+    });
+    return fragment;
+  }
   for (let i = 0; i < lines.length; ) {
     const line = lines[i]!;
     if (line.kind === "code") {

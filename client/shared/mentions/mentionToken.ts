@@ -27,7 +27,7 @@ export function randomInstanceId(length = 10): string {
 
 export function createMentionToken(doc: Document, data: MentionTokenData): HTMLSpanElement {
   const token = doc.createElement("span");
-  token.contentEditable = "false";
+  token.setAttribute("contenteditable", "false");
   token.dataset[USER_ID] = String(data.userId);
   token.dataset[ID_KIND] = typeof data.userId === "number" ? "number" : "string";
   token.dataset[NAME] = data.name;
