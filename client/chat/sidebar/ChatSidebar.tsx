@@ -22,7 +22,6 @@ import { Link, useLocation } from "react-router";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import type { ChatSummary } from "../chatRecords";
 import { useChatListQuery } from "../chatQueries";
-import { presenceOf, type Presence } from "../components/ChatAvatar";
 import type { DirectoryVariant } from "../directory/directoryEntries";
 import { showsChat } from "../registry/chatEvents";
 import { useChat } from "../registry/ChatProvider";
@@ -30,6 +29,7 @@ import { chatMessagesPath, useChatActions } from "../useChatActions";
 import { ChatRow } from "./ChatRow";
 import { droppedWithin, movedAcross, orderOf, sectionContaining, type SectionOrder } from "./dragOrder";
 import { buildSections, favoriteAfterDrop, SECTION_LABEL_KEYS, type SectionId, type SidebarSection } from "./sections";
+import { directPresence, presentMembers } from "./presence";
 import { itemKey, sidebarItems, SIDEBAR_ITEM_HEIGHT, type SidebarItem } from "./sidebarItems";
 import { NotificationPermissionButton } from "../alerts/NotificationPermissionButton";
 
@@ -101,7 +101,7 @@ export function ChatSidebar() {
   );
 
   const sections = useMemo(() => buildSections(chats, style), [chats, style]);
-  const onlineIds = useMemo(() => new Set(onlineUsers.map((member) => member.id)), [onlineUsers]);
+  const present = useMemo(() => presentMembers(onlineUsers), [onlineUsers]);
   const items = useMemo(() => {
     // While a drag lasts the rows follow the snapshot taken at its start.
     const rowsOf = (section: SidebarSection) =>
@@ -120,15 +120,6 @@ export function ChatSidebar() {
   const uuid = enterprise?.uuid;
   if (!uuid) return null;
   const base = `/c/${uuid}`;
-
-  const presenceFor = (chat: ChatSummary): Presence | null => {
-    if (chat.kind !== "direct") return null;
-    const stated = presenceOf(chat.status);
-    // The presence channel tells at once when somebody leaves; the chat's status, whether they are away.
-    const otherId = chat.user?.id;
-    if (onlineIds.size > 0 && otherId !== undefined && otherId !== null && !onlineIds.has(String(otherId))) return "offline";
-    return stated;
-  };
 
   const onDragStart = ({ active }: DragStartEvent) => {
     setDragOrder(orderOf(sections));
@@ -199,7 +190,7 @@ export function ChatSidebar() {
             chat={item.chat}
             href={chatMessagesPath(uuid, item.chat.id)}
             isOpen={showsChat(pathname, String(item.chat.id))}
-            presence={presenceFor(item.chat)}
+            presence={directPresence(item.chat, present)}
             isTyping={item.chat.kind === "direct" && (typingByChatId[String(item.chat.id)]?.length ?? 0) > 0}
             onHide={(hidden) => void hideChat(hidden.id)}
           />
