@@ -1,5 +1,5 @@
 import { Star } from "lucide-react";
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { NavLink } from "react-router";
 import type { ChatDetail } from "../chatRecords";
@@ -14,10 +14,12 @@ interface ConversationHeaderProps {
   basePath?: string;
   isFavorite: boolean;
   onToggleFavorite: () => void;
+  /** The scheduled page's own tabs, in place of its single tab. */
+  listTabs?: ReactNode;
 }
 
 /** Avatar, name, tabs and the favourite star above a conversation. */
-export function ConversationHeader({ chat, basePath, isFavorite, onToggleFavorite }: ConversationHeaderProps) {
+export function ConversationHeader({ chat, basePath, isFavorite, onToggleFavorite, listTabs }: ConversationHeaderProps) {
   const { t } = useTranslation();
   const [popping, setPopping] = useState(false);
   const partner = chat.external_with?.name ?? chat.origin_enterprise?.name;
@@ -62,6 +64,11 @@ export function ConversationHeader({ chat, basePath, isFavorite, onToggleFavorit
           <NavLink to={`${basePath}/files`} replace className={tabClass}>
             {t("chat_page.tabs.files")}
           </NavLink>
+          {listTabs ?? (
+            <NavLink to={`${basePath}/scheduled`} replace className={tabClass}>
+              {t("chat_page.tabs.scheduled", "Agendadas")}
+            </NavLink>
+          )}
         </nav>
       )}
     </header>

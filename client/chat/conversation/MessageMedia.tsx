@@ -51,14 +51,21 @@ function DownloadLink({ url, name }: { url: string; name: string }) {
   );
 }
 
-export function FileCard({ entry, url }: { entry: MediaEntry; url: string | null }) {
-  const name = entry.name || "arquivo";
+/** The coloured tile with a file's extension, shared by messages and the files tab. */
+export function FileTile({ name }: { name: string }) {
   const extension = fileExtension(name);
   return (
+    <span className="flex size-10 shrink-0 items-center justify-center rounded text-[10px] font-bold uppercase" style={tileColours(extension)}>
+      {extension}
+    </span>
+  );
+}
+
+export function FileCard({ entry, url }: { entry: MediaEntry; url: string | null }) {
+  const name = entry.name || "arquivo";
+  return (
     <div data-testid="file-card" className="flex max-w-xs items-center gap-2 rounded-lg border border-zinc-200 p-2 dark:border-zinc-700">
-      <span className="flex size-10 shrink-0 items-center justify-center rounded text-[10px] font-bold uppercase" style={tileColours(extension)}>
-        {extension}
-      </span>
+      <FileTile name={name} />
       <span className="flex min-w-0 flex-1 flex-col">
         <span className="truncate text-sm" title={name}>{compactName(name)}</span>
         <span className="text-xs text-zinc-500">{fileSize(entry.size)}</span>

@@ -45,6 +45,8 @@ const page = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
 
 const ChatHomePage = lazy(() => import("../../chat/conversation/ChatHomePage"));
 const MessagesPage = lazy(() => import("../../chat/conversation/MessagesPage"));
+const ScheduledPage = lazy(() => import("../../chat/scheduled/ScheduledPage"));
+const ChatFilesPage = lazy(() => import("../../chat/files/FilesPage"));
 const DirectoryPage = lazy(() => import("../../chat/directory/DirectoryPage"));
 const EnvironmentWithChat = lazy(() => import("../../chat/environment/EnvironmentWithChat"));
 const ChatSearchPage = lazy(() => import("../../chat/search/SearchPage"));
@@ -83,7 +85,7 @@ function enterprisePages() {
       <Route path="chat">
         <Route index element={lazyPage(ChatHomePage)} />
         <Route path="scheduled">
-          <Route index element={page("page_chat_scheduled")} />
+          <Route index element={lazyPage(ScheduledPage)} />
         </Route>
         <Route path="directories">
           <Route index element={<Navigate to="people" replace />} />
@@ -92,9 +94,8 @@ function enterprisePages() {
         <Route path=":chat_id">
           <Route index element={<Navigate to="messages" replace />} />
           <Route path="messages" element={lazyPage(MessagesPage)} />
-          {["files", "scheduled"].map((tab) => (
-            <Route key={tab} path={tab} element={page("page_chat")} />
-          ))}
+          <Route path="files" element={lazyPage(ChatFilesPage)} />
+          <Route path="scheduled" element={lazyPage(ScheduledPage)} />
           <Route path="search" element={lazyPage(ChatSearchPage)} />
         </Route>
       </Route>
