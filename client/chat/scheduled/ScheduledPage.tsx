@@ -1,0 +1,85 @@
+import { Link, useParams, useSearchParams } from "react-router";
+import { useTranslation } from "react-i18next";
+import { usePageTitle } from "../../core/frame/pageTitle";
+import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
+import { ConversationHeader } from "../conversation/ConversationHeader";
+import { useOpenConversation } from "../conversation/useOpenConversation";
+import { useChatActions } from "../useChatActions";
+import { DraftsList, ScheduledList, SentList } from "./ScheduledLists";
+import { useDrafts, useScheduledMessages } from "./useScheduledMessages";
+
+export type ListTab = "drafts" | "scheduled" | "sent";
+
+/** The tab of the address; anything else shows the drafts. */
+export function listTabOf(value: string | null): ListTab {
+  return value === "scheduled" || value === "sent" ? value : "drafts";
+}
+
+const tabClass = (active: boolean) =>
+  `border-b-2 px-2 py-1 text-sm ${active ? "border-brand font-medium text-brand dark:text-violet-200" : "border-transparent text-zinc-600 hover:text-zinc-900 dark:text-zinc-400"}`;
+
+function ListTabs({ active, drafts, scheduled }: { active: ListTab; drafts: number; scheduled: number }) {
+  const tabs: Array<[ListTab, string]> = [
+    ["drafts", drafts > 0 ? `Rascunhos (${drafts})` : "Rascunhos"],
+    ["scheduled", scheduled > 0 ? `Programadas (${scheduled})` : "Programadas"],
+    ["sent", "Enviado"],
+  ];
+  return (
+    <>
+      {tabs.map(([tab, label]) => (
+        <Link key={tab} to={`?tab=${tab}`} replace className={tabClass(active === tab)} aria-current={active === tab ? "page" : undefined}>
+          {label}
+        </Link>
+      ))}
+    </>
+  );
+}
+
+/** Drafts, scheduled and sent messages: of every chat at /chat/scheduled, of one within a chat. */
+export default function ScheduledPage() {
+  const { t } = useTranslation();
+  const { chat_id: chatParam } = useParams();
+  const [params] = useSearchParams();
+  const tab = listTabOf(params.get("tab"));
+  const chatId = chatParam ?? null;
+  const { enterprise } = useEnterpriseContext();
+  const { toggleFavorite } = useChatActions();
+  const open = useOpenConversation(chatParam);
+  const drafts = useDrafts(chatId);
+  const scheduled = useScheduledMessages(chatId);
+  usePageTitle(chatId ? (open.chat?.name ?? t("page_chat")) : "Rascunhos e enviados");
+
+  const tabs = <ListTabs active={tab} drafts={drafts.length} scheduled={scheduled.scheduled.length} />;
+  const chat = open.chat;
+  return (
+    <section data-testid="scheduled-page" className="flex h-full flex-col">
+      {chatId ? (
+        chat && (
+          <ConversationHeader
+            chat={chat}
+            basePath={enterprise ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(String(chat.id))}` : undefined}
+            isFavorite={chat.is_favorite === true}
+            onToggleFavorite={() => void toggleFavorite(chat.id)}
+            listTabs={tabs}
+          />
+        )
+      ) : (
+        <header className="flex flex-col gap-2 border-b border-zinc-200 px-4 pt-3 dark:border-zinc-800">
+          <h1 className="text-base font-semibold">Rascunhos e enviados</h1>
+          <nav className="flex gap-2">{tabs}</nav>
+        </header>
+      )}
+      <div className="min-h-0 flex-1 overflow-y-auto p-2">
+        {tab === "drafts" ? (
+          <DraftsList drafts={drafts} />
+        ) : scheduled.isLoading ? (
+          <p className="p-6 text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>
+        ) : tab === "scheduled" ? (
+          <ScheduledList entries={scheduled.scheduled} onChanged={scheduled.reload} />
+        ) : (
+          <SentList entries={scheduled.sent} />
+        )}
+      </div>
+    </section>
+  );
+}
