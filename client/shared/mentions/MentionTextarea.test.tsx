@@ -1,7 +1,9 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
-import { createRef } from "react";
+import { createRef, useRef, useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { select } from "./editing";
+import { FormattingBar } from "./FormattingBar";
+import { idleFormatState } from "./mentionTypes";
 import { MentionTextarea, type MentionCandidate, type MentionTextareaHandle, type MentionTextareaProps } from "./MentionTextarea";
 
 const todos: MentionCandidate = { id: "all", name: "Todos", aliases: ["all", "todos", "everyone"], icon: { color: "#5a1880", letter: "@" } };
@@ -231,5 +233,32 @@ describe("pasting", () => {
     });
     paste(area, { html: "<b>y</b>", text: "*y*\nz" });
     expect(lastChange(props)[0]).toBe("```\nx*y*\nz\n```");
+  });
+});
+
+describe("formatting bar", () => {
+  it("applies commands to the input and follows its state", () => {
+    function Host() {
+      const handle = useRef<MentionTextareaHandle>(null);
+      const [state, setState] = useState(idleFormatState);
+      return (
+        <>
+          <MentionTextarea ref={handle} hostCandidates={[]} ariaLabel="Mensagem" onChange={onChange} onSubmit={() => {}} onFormatStateChange={setState} />
+          <FormattingBar state={state} onFormat={(command) => handle.current?.applyFormat(command)} />
+        </>
+      );
+    }
+    const onChange = vi.fn();
+    render(<Host />);
+    const area = screen.getByRole("textbox", { name: "Mensagem" });
+    typeAtEnd(area, "x = 1");
+    fireEvent.click(screen.getByRole("button", { name: "Bloco de código" }));
+    expect(lastChange({ onChange })[0]).toBe("```\nx = 1\n```");
+    expect(screen.getByRole("button", { name: "Bloco de código" })).toHaveAttribute("aria-pressed", "true");
+    expect(screen.getByRole("button", { name: "Negrito (Ctrl+B)" })).toBeDisabled();
+    fireEvent.click(screen.getByRole("button", { name: "Bloco de código" }));
+    fireEvent.click(screen.getByRole("button", { name: "Lista com marcadores" }));
+    expect(lastChange({ onChange })[0]).toBe("- x = 1");
+    expect(screen.getByRole("button", { name: "Negrito (Ctrl+B)" })).toBeEnabled();
   });
 });

@@ -107,15 +107,15 @@ export function textWithBreaks(doc: Document, text: string, separator: "break" |
   return fragment;
 }
 
-/** Keeps the caret on its text node across moves of that node. */
-export function keepingCaret(root: HTMLElement, change: () => void): void {
+/** Keeps the caret on its node across moves of that node; false when the node is gone. */
+export function keepingCaret(root: HTMLElement, change: () => void): boolean {
   const range = selectionRangeIn(root);
   const saved = range ? { node: range.startContainer, offset: range.startOffset } : null;
   change();
-  if (saved && root.contains(saved.node)) {
-    const max = saved.node.nodeType === Node.TEXT_NODE ? (saved.node as Text).length : saved.node.childNodes.length;
-    setCaret(saved.node, Math.min(saved.offset, max));
-  }
+  if (!saved || saved.node === root || !root.contains(saved.node)) return false;
+  const max = saved.node.nodeType === Node.TEXT_NODE ? (saved.node as Text).length : saved.node.childNodes.length;
+  setCaret(saved.node, Math.min(saved.offset, max));
+  return true;
 }
 
 /** Wraps inline content lying directly in the area into divs, so every line belongs to a block. */

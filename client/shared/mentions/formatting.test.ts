@@ -52,9 +52,20 @@ describe("formatting commands", () => {
     ["code block off", "<pre>x|</pre>", ["codeBlock"], "x"],
     ["text formatting does nothing in a code block", "<pre>[x]</pre>", ["bold", "quote", "bulletList"], "```\nx\n```"],
     ["the code block does nothing in inline code", "<div><code>x|</code></div>", ["codeBlock"], "`x`"],
+    ["lines lying directly in the area", "um<br>do|is", ["quote"], "um\n> dois"],
     ["an empty line keeps its place before a new list", "<div>a<br><br>b|</div>", ["bulletList"], "a\n\n- b"],
   ])("%s", (_name, html, commands, markup) => {
     expect(after(html, ...commands).markup).toBe(markup);
+  });
+
+  it.each<[FormatCommand, string]>([
+    ["codeBlock", "codeBlock"],
+    ["quote", "quote"],
+    ["bulletList", "bulletList"],
+  ])("the caret stays in the block that %s made from text lying in the area", (command, active) => {
+    const root = areaWith("x = 1|");
+    applyFormat(root, command);
+    expect(formatStateOf(root)[active as FormatCommand].active).toBe(true);
   });
 
   it("inline code on an empty selection inside code steps out of it", () => {

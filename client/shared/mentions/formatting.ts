@@ -182,8 +182,9 @@ interface Lines {
   last: Node;
 }
 
-function linesOf(root: HTMLElement, range: Range): Lines | null {
+function linesOf(root: HTMLElement, given: Range): Lines | null {
   ensureBlocks(root);
+  const range = selectionRangeIn(root) ?? given;
   const block = closestIn(root, range.startContainer, (element) => ["DIV", "P", "BLOCKQUOTE", "PRE", "LI"].includes(element.tagName));
   if (!block) return null;
   if (block.tagName === "LI") return { block, first: block, last: block };
@@ -312,9 +313,9 @@ function toggleList(root: HTMLElement, range: Range, tag: "OL" | "UL", place: Pl
   const current = selectionRangeIn(root) ?? range;
   const lines = linesOf(root, current);
   if (!lines) return;
-  keepingCaret(root, () => {
+  const list = doc.createElement(tag);
+  const kept = keepingCaret(root, () => {
     const taken = takeLines(root, lines);
-    const list = doc.createElement(tag);
     for (const line of taken.lines) {
       const item = doc.createElement("li");
       item.append(...line);
@@ -322,8 +323,8 @@ function toggleList(root: HTMLElement, range: Range, tag: "OL" | "UL", place: Pl
       list.appendChild(item);
     }
     taken.insert(list);
-    if (!selectionRangeIn(root)) caretInto(list);
   });
+  if (!kept) caretInto(list);
 }
 
 function toggleBlock(root: HTMLElement, range: Range, tag: "BLOCKQUOTE" | "PRE", existing: HTMLElement | null): void {
@@ -334,15 +335,16 @@ function toggleBlock(root: HTMLElement, range: Range, tag: "BLOCKQUOTE" | "PRE",
   }
   const lines = linesOf(root, range);
   if (!lines) return;
-  keepingCaret(root, () => {
+  let block: HTMLElement | null = null;
+  const kept = keepingCaret(root, () => {
     const taken = takeLines(root, lines);
-    const block =
+    block =
       tag === "PRE"
         ? lineBlock(doc, "pre", taken.lines.map((line) => [...textWithBreaks(doc, line.map((node) => node.textContent ?? "").join("").replaceAll(CARET_ANCHOR, "")).childNodes]))
         : lineBlock(doc, "blockquote", taken.lines);
     taken.insert(block);
-    if (!selectionRangeIn(root)) caretInto(block);
   });
+  if (!kept && block) caretInto(block);
 }
 
 /** Applies a formatting command at the caret or selection (at the end when the area has none). */
