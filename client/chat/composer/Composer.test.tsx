@@ -192,11 +192,76 @@ describe("what the composer refuses", () => {
   });
 
   it("says why without a microphone interface", async () => {
+    const devices = Object.getOwnPropertyDescriptor(navigator, "mediaDevices");
+    Object.defineProperty(navigator, "mediaDevices", { configurable: true, value: undefined });
     fakeService();
     const user = userEvent.setup();
     renderConversation();
     await input();
     await user.click(screen.getByRole("button", { name: "Gravar Áudio" }));
     expect(toast.error).toHaveBeenCalledWith("Microphone access requires HTTPS or localhost.");
+    if (devices) Object.defineProperty(navigator, "mediaDevices", devices);
+  });
+});
+
+/** A microphone whose recorder makes Ogg, as engines without WebM recording do. */
+function fakeMicrophone() {
+  const stopped = vi.fn();
+  class OggRecorder {
+    static isTypeSupported = (type: string) => type.startsWith("audio/ogg");
+    state: "inactive" | "recording" = "inactive";
+    ondataavailable: ((event: { data: Blob }) => void) | null = null;
+    onstop: (() => void) | null = null;
+    onerror: (() => void) | null = null;
+    readonly mimeType: string;
+    constructor(_stream: MediaStream, options: { mimeType: string }) {
+      this.mimeType = options.mimeType;
+    }
+    start() {
+      this.state = "recording";
+    }
+    stop() {
+      this.state = "inactive";
+      this.ondataavailable?.({ data: new Blob(["OggS"], { type: this.mimeType }) });
+      this.onstop?.();
+    }
+  }
+  vi.stubGlobal("MediaRecorder", OggRecorder);
+  Object.defineProperty(navigator, "mediaDevices", {
+    configurable: true,
+    value: { getUserMedia: async () => ({ getTracks: () => [{ stop: stopped }] }) },
+  });
+  return stopped;
+}
+
+describe("voice clips", () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    delete (navigator as { mediaDevices?: unknown }).mediaDevices;
+  });
+
+  it("kept clips and one sent at once go as the audio and numbered media of their real type, the microphone released each time", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const released = fakeMicrophone();
+    const posted = fakeService();
+    const user = userEvent.setup();
+    renderConversation();
+    await input();
+    for (let kept = 1; kept <= 2; kept++) {
+      await user.click(screen.getByRole("button", { name: "Gravar Áudio" }));
+      await user.click(await screen.findByRole("button", { name: "Pausar e anexar áudio" }));
+      await waitFor(() => expect(screen.getAllByTestId("kept-clip")).toHaveLength(kept));
+    }
+    await user.click(screen.getByRole("button", { name: "Gravar Áudio" }));
+    await user.click(await screen.findByRole("button", { name: "Enviar áudio" }));
+
+    await waitFor(() => expect(posted).toHaveLength(1));
+    const form = posted[0]!.form;
+    const audio = form.get("content[audio]") as File;
+    expect([audio.name, audio.type]).toEqual(["audio.ogg", "audio/ogg;codecs=opus"]);
+    expect(form.get("content[audio_duration]")).toBe("1");
+    expect((form.getAll("content[medias][]") as File[]).map((f) => f.name)).toEqual(["audio-2.ogg", "audio-3.ogg"]);
+    expect(released).toHaveBeenCalledTimes(3);
+    await waitFor(() => expect(screen.queryAllByTestId("kept-clip")).toHaveLength(0));
   });
 });

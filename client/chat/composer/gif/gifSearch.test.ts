@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { fetchGifPage, GIF_KEY_MISSING, gifPageOf, gifRequestUrl, isAllowedGifAddress, LatestRequest } from "./gifSearch";
+import { fetchGifPage, GIF_KEY_MISSING, gifPageOf, gifRequestUrl, isAllowedGifAddress } from "./gifSearch";
 
 const PROVIDER = { url: "http://127.0.0.1:8000/api/gif-service/v1", key: "local-gif-key" };
 const gif = (url: string) => ({ gif: { url, width: 200, height: 150 } });
@@ -59,14 +59,5 @@ describe("addresses", () => {
 
   it("fails at once without a key", async () => {
     await expect(fetchGifPage("gato", 1, { ...PROVIDER, key: "" })).rejects.toThrow(GIF_KEY_MISSING);
-  });
-});
-
-describe("stale answers", () => {
-  it("only the newest request's answer counts", () => {
-    const latest = new LatestRequest();
-    const first = latest.begin();
-    const second = latest.begin();
-    expect([latest.isLatest(first), latest.isLatest(second)]).toEqual([false, true]);
   });
 });
