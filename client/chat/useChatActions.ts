@@ -20,14 +20,11 @@ export function chatMessagePath(enterpriseUuid: string, chatId: number | string,
   return `${chatMessagesPath(enterpriseUuid, chatId)}?message=${encodeURIComponent(String(messageId))}`;
 }
 
-/** The direct chat with a person: by id, or by name only where the chat does not say who it is with. */
+/** The direct chat with a person, by the other person's id only: two people may share a name. */
 export function directChatWith(chats: Record<string, ChatSummary>, person: ChatPerson): ChatSummary | undefined {
-  const directs = Object.values(chats).filter((chat) => chat.kind === "direct");
-  if (person.id !== undefined && person.id !== null) {
-    const byId = directs.find((chat) => chat.user?.id !== undefined && String(chat.user.id) === String(person.id));
-    if (byId) return byId;
-  }
-  return directs.find((chat) => (chat.user?.id === undefined || chat.user.id === null) && person.name !== undefined && chat.name === person.name);
+  if (person.id === undefined || person.id === null || person.id === "") return undefined;
+  const wanted = String(person.id);
+  return Object.values(chats).find((chat) => chat.kind === "direct" && chat.user?.id !== undefined && chat.user.id !== null && String(chat.user.id) === wanted);
 }
 
 /** What the user does to chats from the sidebar, the directories and the conversation header. */
@@ -37,7 +34,7 @@ export function useChatActions() {
   const queryClient = useQueryClient();
   const { enterprise } = useEnterpriseContext();
   const registry = useChat();
-  const { chats, currentChat, setChatFavorite, setCurrentChat, removeChat, updateChat } = registry;
+  const { chats, currentChat, setChatFavorite, removeChat, updateChat } = registry;
   const enterpriseId = enterprise?.id ?? null;
   const listKey = chatKeys.list(enterpriseId);
 
@@ -52,19 +49,15 @@ export function useChatActions() {
       const key = String(chatId);
       const previous = chats[key]?.is_favorite ?? (String(currentChat?.id) === key ? currentChat?.is_favorite : undefined) ?? false;
       if (previous === favorite) return;
-      const apply = (flag: boolean) => {
-        setChatFavorite(chatId, flag);
-        if (currentChat && String(currentChat.id) === key) setCurrentChat({ ...currentChat, is_favorite: flag });
-      };
-      apply(favorite);
+      setChatFavorite(chatId, favorite);
       try {
         await chatService.toggleFavorite(chatId);
       } catch {
-        apply(previous);
+        setChatFavorite(chatId, previous);
         toast.error(t("error_favoriting_user", "Não foi possível favoritar"));
       }
     },
-    [chats, currentChat, setChatFavorite, setCurrentChat, t],
+    [chats, currentChat, setChatFavorite, t],
   );
 
   const toggleFavorite = useCallback(

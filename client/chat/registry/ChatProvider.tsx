@@ -161,8 +161,15 @@ export function ChatProvider({ children }: { children: ReactNode }) {
     setChats((latest) => mergedChat(latest, { id: chatId, unread_messages: 0 }) ?? latest);
   }, []);
 
+  // The open chat carries the flag too (the conversation header's star); it changes only if it is still that chat.
   const setChatFavorite = useCallback((chatId: number | string, favorite: boolean) => {
     setChats((latest) => mergedChat(latest, { id: chatId, is_favorite: favorite }) ?? latest);
+    setCurrentChatState((open) => {
+      if (!open || String(open.id) !== String(chatId) || open.is_favorite === favorite) return open;
+      const next = { ...open, is_favorite: favorite };
+      writeJson("session", CURRENT_CHAT_KEY, next);
+      return next;
+    });
   }, []);
 
   const removeChat = useCallback((chatId: number | string) => {
