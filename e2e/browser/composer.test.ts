@@ -1,0 +1,70 @@
+import { expect, test, type Locator, type Page } from "@playwright/test";
+import { demo, demoEnterprise } from "./support/service";
+import { signInAs } from "./support/signIn";
+
+/** A chat's sidebar row, in whichever section it sits. */
+const chatRow = (page: Page, name: string) =>
+  page.getByTestId("chat-sidebar").getByTestId("chat-row").filter({ has: page.getByTestId("chat-row-name").getByText(name, { exact: true }) });
+const message = (page: Page, text: string | RegExp) => page.getByTestId("message-list").getByTestId("message").filter({ hasText: text });
+const composerInput = (page: Page) => page.getByRole("textbox", { name: "Mensagem", exact: true });
+/** What the input holds, whether it is a text area or an editable area. */
+const inputText = (input: Locator) => input.evaluate((element) => (element instanceof HTMLTextAreaElement ? element.value : (element.textContent ?? "")));
+
+async function openChat(page: Page, uuid: string, name: string) {
+  await page.goto(`/c/${uuid}/chat`);
+  await chatRow(page, name).getByRole("link").click();
+  await expect(page.getByTestId("conversation-name")).toHaveText(`# ${name}`);
+}
+
+test("a message with a mention and two files reaches the other person, the mention marked and the files attached", async ({ browser }) => {
+  const enterprise = await demoEnterprise();
+  const ana = await (await browser.newContext()).newPage();
+  const bruno = await (await browser.newContext()).newPage();
+  await signInAs(bruno, demo.manager);
+  await openChat(bruno, enterprise.uuid, "geral");
+  await signInAs(ana, demo.owner);
+  await openChat(ana, enterprise.uuid, "geral");
+
+  const input = composerInput(ana);
+  await input.click();
+  await input.pressSequentially("Segue o plano, @Bruno Gerente ");
+  // An empty file goes too: the service stores it as it is.
+  await ana.getByTestId("composer-files").setInputFiles([
+    { name: "plano.pdf", mimeType: "application/pdf", buffer: Buffer.from("%PDF-1.4\n%plano\n") },
+    { name: "vazio.txt", mimeType: "text/plain", buffer: Buffer.alloc(0) },
+  ]);
+  await expect(ana.getByTestId("attachment-chip")).toHaveCount(2);
+  await input.press("Enter");
+  await expect(ana.getByTestId("attachment-chip")).toHaveCount(0);
+  await expect.poll(() => inputText(input)).toBe("");
+
+  const received = message(bruno, "Segue o plano");
+  await expect(received.getByTestId("mention")).toHaveText("@Bruno Gerente");
+  await expect(received.getByTestId("file-card")).toHaveCount(2);
+  await expect(received.getByTestId("file-card").filter({ hasText: "plano.pdf" })).toBeVisible();
+  await expect(received.getByTestId("file-card").filter({ hasText: "vazio.txt" })).toBeVisible();
+  await expect(message(ana, "Segue o plano")).not.toHaveAttribute("data-pending", "true");
+});
+
+test("a draft survives a reload at once after typing, shows in the drafts list and is deleted there", async ({ page }) => {
+  const enterprise = await demoEnterprise();
+  await signInAs(page, demo.member);
+  await openChat(page, enterprise.uuid, "geral");
+  const input = composerInput(page);
+  await input.click();
+  await input.pressSequentially("Rascunho que sobrevive");
+  // No pause: the page being hidden saves the last keystrokes.
+  await page.reload();
+  await expect.poll(() => inputText(composerInput(page))).toBe("Rascunho que sobrevive");
+
+  await page.getByRole("link", { name: "Rascunhos e enviados" }).click();
+  await expect(page.getByRole("link", { name: "Rascunhos (1)" })).toBeVisible();
+  const row = page.getByTestId("draft-row");
+  await expect(row).toContainText("geral");
+  await expect(row).toContainText("Rascunho que sobrevive");
+  await row.getByRole("button", { name: "Excluir rascunho" }).click();
+  await expect(page.getByText("Nenhum rascunho salvo.")).toBeVisible();
+
+  await openChat(page, enterprise.uuid, "geral");
+  await expect.poll(() => inputText(composerInput(page))).toBe("");
+});
