@@ -1,0 +1,71 @@
+import type { EmojiMartData } from "@emoji-mart/data";
+import { beforeEach, describe, expect, it } from "vitest";
+import { activeSection, catalogueFrom, loadEmojiCatalogue, searchEmoji } from "./emojiCatalogue";
+import { MAX_RECENT_EMOJI, RECENT_EMOJI_KEY, readRecentEmoji, rememberEmoji } from "./recentEmoji";
+
+const data = {
+  categories: [
+    { id: "people", emojis: ["grinning", "wave", "missing"] },
+    { id: "custom", emojis: ["grinning"] },
+    { id: "nature", emojis: ["dog"] },
+  ],
+  emojis: {
+    grinning: { id: "grinning", name: "Grinning Face", keywords: ["smile", "happy"], skins: [{ unified: "1f600", native: "😀" }], version: 1 },
+    wave: { id: "wave", name: "Waving Hand", keywords: ["hello"], skins: [{ unified: "1f44b", native: "👋" }, { unified: "1f44b-1f3fb", native: "👋🏻" }], version: 1 },
+    dog: { id: "dog", name: "Dog Face", keywords: ["pet", "happy"], skins: [{ unified: "1f436", native: "🐶" }], version: 1 },
+  },
+  aliases: {},
+  sheet: { cols: 1, rows: 1 },
+} as EmojiMartData;
+
+describe("emoji catalogue", () => {
+  it("keeps the known categories with their labels, the first skin and known emoji only", () => {
+    const catalogue = catalogueFrom(data);
+    expect(catalogue.sections.map((s) => [s.label, s.emojis.map((e) => e.native)])).toEqual([
+      ["Sorrisos", ["😀", "👋"]],
+      ["Natureza", ["🐶"]],
+    ]);
+  });
+
+  it("searches names and keywords, leaving out excluded ids", () => {
+    const catalogue = catalogueFrom(data);
+    expect(searchEmoji(catalogue, "HAPPY", new Set()).map((e) => e.id)).toEqual(["grinning", "dog"]);
+    expect(searchEmoji(catalogue, "wav", new Set()).map((e) => e.id)).toEqual(["wave"]);
+    expect(searchEmoji(catalogue, "happy face", new Set(["dog"])).map((e) => e.id)).toEqual(["grinning"]);
+    expect(searchEmoji(catalogue, "nada", new Set())).toEqual([]);
+  });
+
+  it.each<[number, number]>([
+    [0, 0],
+    [119, 0],
+    [120, 1],
+    [700, 2],
+  ])("at scroll %i the bar marks section %i", (scrollTop, index) => {
+    expect(activeSection([0, 200, 500], scrollTop)).toBe(index);
+  });
+
+  it("loads the full data set with every category of the picker", async () => {
+    const catalogue = await loadEmojiCatalogue();
+    expect(catalogue.sections.map((s) => s.label)).toEqual(["Sorrisos", "Natureza", "Comida", "Atividade", "Lugares", "Objetos", "Símbolos", "Bandeiras"]);
+    expect(catalogue.byId.get("+1")?.native).toBe("👍");
+  });
+});
+
+describe("recent emoji", () => {
+  beforeEach(() => localStorage.clear());
+
+  it("keeps the most recent first, without repeats, at most 24", () => {
+    for (let i = 0; i < 30; i++) rememberEmoji(`e${i}`);
+    rememberEmoji("e10");
+    const recent = readRecentEmoji();
+    expect(recent).toHaveLength(MAX_RECENT_EMOJI);
+    expect(recent.slice(0, 3)).toEqual(["e10", "e29", "e28"]);
+    expect(new Set(recent).size).toBe(recent.length);
+  });
+
+  it.each(["{not json", '{"a":1}', "42", '["ok", 3, null, ""]'])("tolerates junk stored: %s", (stored) => {
+    localStorage.setItem(RECENT_EMOJI_KEY, stored);
+    expect(readRecentEmoji()).toEqual(stored.startsWith("[") ? ["ok"] : []);
+    expect(rememberEmoji("x")[0]).toBe("x");
+  });
+});
