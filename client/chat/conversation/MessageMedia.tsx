@@ -1,18 +1,37 @@
 import { Download, Loader2 } from "lucide-react";
+import { settings } from "../../core/settings";
 import { AudioPlayer } from "../../shared/audio/AudioPlayer";
 import { downloadFile } from "../../shared/downloadFile";
 import { NAMED_PALETTE } from "../../shared/palette";
 import type { AudioEntry, MediaEntry } from "./messageRecords";
 import { compactName, fileExtension, fileSize } from "./messageText";
 
-/** Media addresses the page may load: the service's http(s), local files, inline images. */
-export function safeMediaUrl(entry: MediaEntry | AudioEntry): string | null {
+const serviceOrigin = (() => {
+  try {
+    return new URL(settings.apiBaseUrl).origin;
+  } catch {
+    return null;
+  }
+})();
+
+/**
+ * Media addresses the page may load: https, plain http only from the work service itself (the
+ * local one serves its files so), local files and inline images.
+ */
+export function safeMediaUrl(entry: MediaEntry | AudioEntry, origin: string | null = serviceOrigin): string | null {
   const media = entry as MediaEntry;
   const candidates = [entry.url, typeof media.file === "string" ? media.file : null, media.path, media.full_url];
   const address = candidates.find((c): c is string => typeof c === "string" && c !== "");
   if (!address) return null;
-  if (/^(https?:|blob:)/i.test(address)) return address;
+  if (/^(https:|blob:)/i.test(address)) return address;
   if (/^data:image\/(png|jpe?g|gif|webp);/i.test(address)) return address;
+  if (/^http:/i.test(address)) {
+    try {
+      return new URL(address).origin === origin ? address : null;
+    } catch {
+      return null;
+    }
+  }
   return null;
 }
 
