@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createSaveQueue, type SectionSave } from "./saveQueue";
+import { createSaveQueue, createSaveQueues, type SectionSave } from "./saveQueue";
 
 type Work = { work_completed: boolean; step: number };
 
@@ -54,5 +54,33 @@ describe("a section's save queue", () => {
     await vi.runAllTimersAsync();
     expect(failed).toHaveBeenCalledTimes(1);
     expect(service.sent.map((s) => s.payload.step)).toEqual([1, 1, 2]);
+  });
+});
+
+describe("the save queues of the form", () => {
+  it("keeps a change waiting in one enterprise when the same section is changed in another after a switch", async () => {
+    const service = slowService();
+    const saved: Array<[string, number]> = [];
+    const queues = createSaveQueues<"work" | "dnd", Work>(service.send, { onSaved: (s) => saved.push([s.enterpriseUuid, s.payload.step]), onError: vi.fn() });
+    queues.enqueue("work", { enterpriseUuid: "a", payload: { work_completed: true, step: 1 } });
+    await vi.advanceTimersByTimeAsync(200);
+    // Still in enterprise A: this change waits behind the request in flight.
+    queues.enqueue("work", { enterpriseUuid: "a", payload: { work_completed: false, step: 2 } });
+    await vi.advanceTimersByTimeAsync(200);
+    // Switched to B before A's request ended, and changed the same section there.
+    queues.enqueue("work", { enterpriseUuid: "b", payload: { work_completed: true, step: 3 } });
+    await vi.runAllTimersAsync();
+    expect(service.sent.map((s) => [s.enterpriseUuid, s.payload.step])).toEqual([["a", 1], ["b", 3], ["a", 2]]);
+    expect(saved).toEqual(expect.arrayContaining([["a", 1], ["a", 2], ["b", 3]]));
+    expect(saved).toHaveLength(3);
+  });
+
+  it("saves the sections of one enterprise independently, each coalescing its own changes", async () => {
+    const service = slowService();
+    const queues = createSaveQueues<"work" | "dnd", Work>(service.send, { onSaved: vi.fn(), onError: vi.fn() });
+    for (const step of [1, 2, 3]) queues.enqueue("work", { enterpriseUuid: "a", payload: { work_completed: true, step } });
+    queues.enqueue("dnd", { enterpriseUuid: "a", payload: { work_completed: true, step: 10 } });
+    await vi.runAllTimersAsync();
+    expect(service.sent.map((s) => s.payload.step)).toEqual([1, 10, 3]);
   });
 });

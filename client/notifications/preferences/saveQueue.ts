@@ -48,3 +48,27 @@ export function createSaveQueue<P>(send: (save: SectionSave<P>) => Promise<unkno
     },
   };
 }
+
+/** The save queues of a form kept per enterprise: one per enterprise and section. */
+export interface SaveQueues<S extends string, P> {
+  enqueue: (section: S, save: SectionSave<P>) => void;
+}
+
+/**
+ * A queue per (enterprise, section), so that a change waiting in one enterprise is never replaced
+ * by a change to the same section of another one, made after switching enterprise.
+ */
+export function createSaveQueues<S extends string, P>(send: (save: SectionSave<P>) => Promise<unknown>, callbacks: SaveQueueCallbacks<P>): SaveQueues<S, P> {
+  const queues = new Map<string, SaveQueue<P>>();
+  return {
+    enqueue(section, save) {
+      const key = JSON.stringify([save.enterpriseUuid, section]);
+      let queue = queues.get(key);
+      if (!queue) {
+        queue = createSaveQueue(send, callbacks);
+        queues.set(key, queue);
+      }
+      queue.enqueue(save);
+    },
+  };
+}

@@ -4,14 +4,14 @@ import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { notificationKeys, preferencesService } from "../notificationService";
 import { formValues, sectionPayload, type NotificationPreferences, type Section } from "./preferencesRecord";
-import { createSaveQueue, type SaveQueue } from "./saveQueue";
+import { createSaveQueues, type SaveQueues } from "./saveQueue";
 
 type Payload = Partial<NotificationPreferences>;
 
 /**
- * The preferences form of one enterprise, saved as the user changes it: one queue per section,
- * and every payload names the enterprise it was made for, so a save still running when the user
- * switches enterprise lands where it was meant to.
+ * The preferences form of one enterprise, saved as the user changes it: one queue per enterprise
+ * and section, and every payload names the enterprise it was made for, so a save still running or
+ * waiting when the user switches enterprise lands where it was meant to.
  */
 export function usePreferencesForm(enterpriseUuid: string | null, userEmail: string | null) {
   const { t } = useTranslation();
@@ -31,24 +31,15 @@ export function usePreferencesForm(enterpriseUuid: string | null, userEmail: str
       setForm({ enterpriseUuid, values: formValues(record.data, userEmail) });
   }, [enterpriseUuid, record.data, form?.enterpriseUuid, userEmail]);
 
-  const queues = useRef(new Map<Section, SaveQueue<Payload>>());
-  const queueOf = useCallback(
-    (section: Section) => {
-      let queue = queues.current.get(section);
-      if (!queue) {
-        queue = createSaveQueue<Payload>((save) => preferencesService.save(save.enterpriseUuid, save.payload), {
-          onSaved: (save) =>
-            queryClient.setQueryData<NotificationPreferences | null>(notificationKeys.preferences(save.enterpriseUuid), (old) =>
-              old ? { ...old, ...save.payload } : old,
-            ),
-          onError: () => toast.error(t("preferences_update_error", { defaultValue: "Error updating preferences" })),
-        });
-        queues.current.set(section, queue);
-      }
-      return queue;
-    },
-    [queryClient, t],
-  );
+  const queues = useRef<SaveQueues<Section, Payload> | null>(null);
+  const queuesOf = useCallback(() => {
+    queues.current ??= createSaveQueues<Section, Payload>((save) => preferencesService.save(save.enterpriseUuid, save.payload), {
+      onSaved: (save) =>
+        queryClient.setQueryData<NotificationPreferences | null>(notificationKeys.preferences(save.enterpriseUuid), (old) => (old ? { ...old, ...save.payload } : old)),
+      onError: () => toast.error(t("preferences_update_error", { defaultValue: "Error updating preferences" })),
+    });
+    return queues.current;
+  }, [queryClient, t]);
 
   /** Applies the change to the form and saves the section's full payload. */
   const change = useCallback(
@@ -59,9 +50,9 @@ export function usePreferencesForm(enterpriseUuid: string | null, userEmail: str
       const next = { enterpriseUuid: current.enterpriseUuid, values };
       formRef.current = next;
       setForm(next);
-      queueOf(section).enqueue({ enterpriseUuid: current.enterpriseUuid, payload: sectionPayload(section, values) });
+      queuesOf().enqueue(section, { enterpriseUuid: current.enterpriseUuid, payload: sectionPayload(section, values) });
     },
-    [queueOf],
+    [queuesOf],
   );
 
   /** Changes the form without saving (a field still being typed). */
