@@ -29,7 +29,7 @@ const ICONS: Record<string, LucideIcon> = {
 const COLUMNS = 9;
 const CELL = 32;
 const HEADING = 28;
-/** Sections drawn on the first frame; the others follow on the next one, so opening stays quick. */
+/** Sections drawn on the first frame; the others follow one per frame, so opening stays quick. */
 const FIRST_SECTIONS = 2;
 
 const sectionHeight = (section: EmojiSection) => HEADING + Math.ceil(section.emojis.length / COLUMNS) * CELL;
@@ -76,12 +76,6 @@ export function EmojiPicker({ onPick, exclude }: EmojiPickerProps) {
     };
   }, []);
 
-  useEffect(() => {
-    if (!catalogue) return;
-    const frame = requestAnimationFrame(() => setDrawn(Infinity));
-    return () => cancelAnimationFrame(frame);
-  }, [catalogue]);
-
   const excludeKey = (exclude ?? []).join("\n");
   const excluded = useMemo(() => new Set(excludeKey ? excludeKey.split("\n") : []), [excludeKey]);
 
@@ -96,6 +90,14 @@ export function EmojiPicker({ onPick, exclude }: EmojiPickerProps) {
     const categories = catalogue.sections.map((section) => ({ ...section, emojis: section.emojis.filter((emoji) => !excluded.has(emoji.id)) }));
     return recentEmojis.size > 0 ? [{ id: "recent", label: "Recentes", emojis: [...recentEmojis.values()] }, ...categories] : categories;
   }, [catalogue, recent, excluded]);
+
+  const sectionCount = sections.length;
+
+  useEffect(() => {
+    if (!catalogue || drawn >= sectionCount) return;
+    const frame = requestAnimationFrame(() => setDrawn((count) => count + 1));
+    return () => cancelAnimationFrame(frame);
+  }, [catalogue, drawn, sectionCount]);
 
   const results = useMemo(() => (catalogue && query.trim() ? searchEmoji(catalogue, query, excluded) : null), [catalogue, query, excluded]);
 
