@@ -33,6 +33,7 @@ function fakeService(answer: (path: string) => unknown = () => ({ data: {} })) {
   const posted: Posted[] = [];
   vi.spyOn(workService, "get").mockImplementation(async (path: string) => {
     if (/^\/chats\/\d+\/messages$/.test(path)) return { data: { data: { paginate: { data: [], current_page: 1, last_page: 1 } } } } as never;
+    if (path === "/link-preview") return { data: { title: "Exemplo", siteName: "Exemplo Notícias" } } as never;
     throw answered(404, { message: "Rota não encontrada." });
   });
   vi.spyOn(workService, "post").mockImplementation(async () => ({ data: {} }) as never);
@@ -145,6 +146,24 @@ describe("drafts", () => {
     expect(posted[1]!.form.get("content[text]")).toBe("Lembrete da reunião");
     await waitFor(() => expect(localStorage.getItem("chat-draft-5-9")).toBeNull());
     expect(screen.queryAllByTestId("message")).toHaveLength(0);
+  });
+});
+
+describe("link previews", () => {
+  it("show a chip per address once it is written, which can be dismissed until the message goes", async () => {
+    fakeService();
+    const user = userEvent.setup();
+    renderConversation();
+    await user.type(await input(), "veja https://exemplo.com.br/noticia ");
+    const chip = await screen.findByTestId("composer-link-preview");
+    await waitFor(() => expect(chip).toHaveTextContent("Exemplo Notícias"));
+    const asked = vi.mocked(workService.get).mock.calls.filter(([path]) => path === "/link-preview");
+    expect(asked.map(([, config]) => (config as { params: { url: string } }).params.url)).toEqual(["https://exemplo.com.br/noticia"]);
+    await user.click(within(chip).getByRole("button", { name: "Remover preview" }));
+    expect(screen.queryByTestId("composer-link-preview")).toBeNull();
+    await user.type(await input(), "agora");
+    await new Promise((resolve) => setTimeout(resolve, 600));
+    expect(screen.queryByTestId("composer-link-preview")).toBeNull();
   });
 });
 

@@ -102,10 +102,20 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     () => new DraftAutosave((text) => enterpriseId !== null && draftStore.write(enterpriseId, chat.id, text)),
     [enterpriseId, chat.id],
   );
+  // Values set from here (a draft opened, the field cleared after a send) are not the user typing.
+  const settingValue = useRef(false);
+  const setInputValue = (text: string) => {
+    settingValue.current = true;
+    try {
+      input.current?.setValue(text);
+    } finally {
+      settingValue.current = false;
+    }
+  };
   useEffect(() => {
     const text = enterpriseId === null ? "" : draftStore.read(enterpriseId, chat.id);
     if (text !== "") {
-      input.current?.setValue(text);
+      setInputValue(text);
       input.current?.focus();
     }
   }, [enterpriseId, chat.id]);
@@ -144,7 +154,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   /** A new clip travels as media after the first one, so it takes an attachment's place. */
   const keepClip = (clip: { blob: Blob; seconds: number }): KeptClip[] | null => {
     const current = held.current;
-    if (current.clips.length >= 1 && current.files.length + current.clips.length >= MAX_ATTACHMENTS) {
+    if (current.clips.length >= 1 && current.files.length + current.clips.length > MAX_ATTACHMENTS) {
       toast.error(t("limit_file_message", "The maximum limit is 10 files per message."));
       return null;
     }
@@ -164,11 +174,11 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     setValue(next);
     setMentions(nextMentions);
     autosave.change(next);
-    props.onTyping(next.trim() !== "");
+    if (!settingValue.current) props.onTyping(next.trim() !== "");
   };
 
   const clearAfterSend = () => {
-    input.current?.setValue("");
+    setInputValue("");
     autosave.cancel();
     if (enterpriseId !== null) draftStore.remove(enterpriseId, chat.id);
     for (const clip of held.current.clips) URL.revokeObjectURL(clip.url);
@@ -205,6 +215,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
       return accepted;
     } finally {
       setHanding(false);
+      // The input was disabled while waiting, which took the focus away.
+      setTimeout(() => input.current?.focus(), 0);
     }
   };
 
@@ -226,7 +238,10 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
 
   const drop = useFileDrop(addFiles);
   const settledValue = useSettled(value, PREVIEW_DELAY_MS);
-  const previewUrls = useMemo(() => webAddressesOf(settledValue).filter((url) => !dismissed.has(url)), [settledValue, dismissed]);
+  const previewUrls = useMemo(
+    () => (value.trim() === "" ? [] : webAddressesOf(settledValue).filter((url) => !dismissed.has(url))),
+    [value, settledValue, dismissed],
+  );
   const recording = recorder.status === "recording";
   const canSend = hasContent({ value, files, clips }) && !handing;
   const anything = value.trim() !== "" || files.length > 0 || clips.length > 0;
