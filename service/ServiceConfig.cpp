@@ -38,6 +38,10 @@ const char* kUsage = R"(Usage: zibo-service [options]
                              an IP address link previews may fetch from although it is not
                              public (repeatable; none by default)
   --link-preview-timeout MS  time allowed to fetch one link preview (8000)
+  --gif-key KEY              key of the local GIF search stand-in under /api/gif-service (local-gif-key)
+  --test-clock               for tests only: POST /api/test/clock {"advance_seconds": N} moves the
+                             clock scheduled messages are due by N seconds on (and back for a
+                             negative N), and sends what is due then; off by default
   --seed-demo                create the demo enterprise and accounts when missing, and print them
   --demo-password PASSWORD   password of the demo accounts (zibo-demo-123)
   --verbose                  log every request
@@ -84,6 +88,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       {"--invitation-lifetime", [&](const std::string& v) { config.invitationLifetimeSeconds = parsePositiveInt(v); }},
       {"--restore-period", [&](const std::string& v) { config.restorePeriodDays = parsePositiveInt(v); }},
       {"--restore-word", [&](const std::string& v) { config.restoreWord = v; }},
+      {"--gif-key", [&](const std::string& v) { config.gifKey = v; }},
       {"--demo-password", [&](const std::string& v) { config.demoPassword = v; }},
       {"--link-preview-allow", [&](const std::string& v) { config.linkPreviewAllowedAddresses.push_back(v); }},
       {"--link-preview-timeout", [&](const std::string& v) { config.linkPreviewTimeoutMs = parsePositiveInt(v); }},
@@ -105,6 +110,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       config.verbose = true;
       continue;
     }
+    if (name == "--test-clock") {
+      config.testClock = true;
+      continue;
+    }
     auto setter = valued.find(name);
     if (setter == valued.end()) return {std::nullopt, 2, "unknown option " + name + "\n\n" + kUsage};
     if (!value) {
@@ -121,6 +130,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (config.appSecret.empty() || config.appKey.empty() || config.appId.empty())
     return {std::nullopt, 2, "the realtime app id, key and secret must not be empty\n"};
   if (config.restoreWord.empty()) return {std::nullopt, 2, "the restore word must not be empty\n"};
+  if (config.gifKey.empty()) return {std::nullopt, 2, "the GIF key must not be empty\n"};
   if (config.demoPassword.size() < 8)
     return {std::nullopt, 2, "the demo password must have at least 8 characters\n"};
 

@@ -37,6 +37,11 @@ struct ServiceConfig {
   std::vector<std::string> linkPreviewAllowedAddresses;
   int linkPreviewTimeoutMs = 8000;
 
+  // The key the local stand-in of the GIF search service answers to.
+  std::string gifKey = "local-gif-key";
+  // Lets tests move the scheduler's clock on (POST /api/test/clock); never on by default.
+  bool testClock = false;
+
   bool seedDemo = false;
   std::string demoPassword = "zibo-demo-123";
   bool verbose = false;

@@ -3,6 +3,7 @@
 #include "ServiceConfig.h"
 #include "api/ApiService.h"
 #include "api/broadcasting/ChannelRights.h"
+#include "api/chats/MessageScheduler.h"
 #include "api/updates/PublishRelease.h"
 #include "http/HttpSession.h"
 #include "http/Listener.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
 
     // Realtime subscriptions hold most of what closing sockets free; 10,000 of them are
     // some 4 MiB.
+    api::MessageScheduler messageScheduler(ioc.get_executor(), ctx);
+    ctx.messageScheduler = &messageScheduler;
+
     runtime::HeapTrimmer heapTrimmer(ioc.get_executor(), std::chrono::seconds(10),
                                      [&hub] { return hub.endedSubscriptions(); }, 10'000);
 
@@ -96,12 +100,14 @@ int main(int argc, char** argv) {
       httpListener->stop();
       realtimeServer.stop();
       heapTrimmer.stop();
+      messageScheduler.stop();
       ioc.stop();
     });
 
     httpListener->start();
     realtimeServer.start();
     heapTrimmer.start();
+    messageScheduler.start();
     std::cout << "zibo-service ready: api http://" << config.host << ':' << httpListener->port()
               << "/api realtime ws://" << config.host << ':' << realtimeServer.port() << "/app/" << config.appKey
               << " database " << config.database << " outbox " << config.outboxDir << std::endl;

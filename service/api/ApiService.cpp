@@ -6,6 +6,7 @@
 #include "api/chats/ChatEndpoints.h"
 #include "api/chats/ChatSearchEndpoints.h"
 #include "api/chats/MessageEndpoints.h"
+#include "api/chats/ScheduledMessageEndpoints.h"
 #include "api/chats/WebhookEndpoints.h"
 #include "api/enterprises/ConnectionEndpoints.h"
 #include "api/enterprises/EnterpriseEndpoints.h"
@@ -15,6 +16,7 @@
 #include "api/notifications/NotificationEndpoints.h"
 #include "api/onboarding/OnboardingEndpoints.h"
 #include "api/preview/LinkPreviewEndpoints.h"
+#include "api/testing/TestClockEndpoints.h"
 #include "api/updates/UpdateEndpoints.h"
 #include "api/users/UserEndpoints.h"
 #include "http/ApiError.h"
@@ -60,6 +62,7 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerBroadcastingEndpoints(router_, ctx_);
   // Before the chat endpoints: "/chats/{chat_id}" would otherwise take "/chats/search".
   registerChatSearchEndpoints(router_, ctx_);
+  registerScheduledMessageEndpoints(router_, ctx_);
   registerChannelEndpoints(router_, ctx_);
   registerWebhookEndpoints(router_, ctx_);
   registerChatEndpoints(router_, ctx_);
@@ -67,6 +70,7 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerNotificationEndpoints(router_, ctx_);
   registerLinkPreviewEndpoints(router_, ctx_);
   registerUpdateEndpoints(router_, ctx_);
+  if (ctx_.config.testClock) registerTestClockEndpoints(router_, ctx_);
 }
 
 std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target) {

@@ -258,6 +258,35 @@ void writeJsonOrNull(http::JsonWriter& out, const nlohmann::json& value) {
 
 }  // namespace
 
+nlohmann::json messageFileRecord(ServiceContext& ctx, const store::MessageFile& file) {
+  nlohmann::json out = {{"id", file.id},     {"uuid", file.uuid}, {"url", publicFileUrl(ctx.config, file.path)},
+                        {"name", file.name}, {"type", file.mimeType}, {"size", file.size}};
+  if (file.durationSeconds) out["duration"] = *file.durationSeconds;
+  return out;
+}
+
+nlohmann::json scheduledMessageRecord(ServiceContext& ctx, const store::ScheduledMessage& message) {
+  nlohmann::json medias = nlohmann::json::array();
+  nlohmann::json audio = nullptr;
+  for (const auto& file : message.files) {
+    if (file.role == "audio") audio = messageFileRecord(ctx, file);
+    else medias.push_back(messageFileRecord(ctx, file));
+  }
+  const auto audioDuration = audio.is_object() && audio.contains("duration") ? audio["duration"] : nlohmann::json(nullptr);
+  return {{"id", message.id},
+          {"uuid", message.uuid},
+          {"chat_id", message.chatId},
+          {"content", {{"text", message.text}, {"medias", medias}, {"audio", audio}, {"audio_duration", audioDuration}}},
+          {"parent_id", message.parentId ? nlohmann::json(*message.parentId) : nlohmann::json(nullptr)},
+          {"scheduled_at", isoTime(message.scheduledAt)},
+          {"status", message.status},
+          {"failure_reason", message.failureReason ? nlohmann::json(*message.failureReason) : nlohmann::json(nullptr)},
+          {"author", {{"id", message.authorId}, {"name", message.authorName}}},
+          {"message_id", message.messageId ? nlohmann::json(*message.messageId) : nlohmann::json(nullptr)},
+          {"created_at", isoTime(message.createdAt)},
+          {"updated_at", isoTime(message.updatedAt)}};
+}
+
 nlohmann::json reactionsRecord(const std::vector<store::MessageReaction>& reactions) {
   nlohmann::json out = nlohmann::json::object();
   for (const auto& reaction : reactions) {

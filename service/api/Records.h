@@ -41,6 +41,10 @@ void writeChatMessage(http::JsonWriter& out, ServiceContext& ctx, const store::C
 // loses its content.
 void writeFullMessage(http::JsonWriter& out, ServiceContext& ctx, const store::StoredMessage& message);
 nlohmann::json fullMessageRecord(ServiceContext& ctx, const store::StoredMessage& message);
+// An attachment as messages show it: id, uuid, url, name, type, size and an audio's duration.
+nlohmann::json messageFileRecord(ServiceContext& ctx, const store::MessageFile& file);
+// A scheduled message as its author's lists show it.
+nlohmann::json scheduledMessageRecord(ServiceContext& ctx, const store::ScheduledMessage& message);
 // Emoji → the people who reacted with it, in the order they did.
 nlohmann::json reactionsRecord(const std::vector<store::MessageReaction>& reactions);
 // A chat as the viewer's lists show it. Long lists write it as text; one chat is a document.

@@ -19,6 +19,7 @@
 #include "store/NotificationPreferenceRepository.h"
 #include "store/NotificationRepository.h"
 #include "store/OnboardingRepository.h"
+#include "store/ScheduledMessageRepository.h"
 #include "store/Outbox.h"
 #include "store/TokenRepository.h"
 #include "store/Uploads.h"
@@ -27,6 +28,8 @@
 
 namespace zibo::api {
 
+class MessageScheduler;
+
 struct ServiceContext {
   ServiceContext(const ServiceConfig& cfg, store::Database& database, store::Outbox& mailOutbox,
                  store::Uploads& uploadedFiles, realtime::Broadcaster& realtimeBroadcaster,
@@ -34,7 +37,7 @@ struct ServiceContext {
       : config(cfg), db(database), users(database), tokens(database, cfg.tokenLifetimeSeconds), codes(database),
         enterprises(database), invitations(database), connections(database), environments(database),
         onboardings(database), chats(database), chatMessages(database), chatStyles(database), notifications(database),
-        notificationPreferences(database), channels(database), chatSearch(database),
+        notificationPreferences(database), channels(database), chatSearch(database), scheduledMessages(database),
         webhooks(database), outbox(mailOutbox), uploads(uploadedFiles),
         broadcaster(realtimeBroadcaster), workers(workerPool) {}
 
@@ -55,6 +58,7 @@ struct ServiceContext {
   store::NotificationPreferenceRepository notificationPreferences;
   store::ChannelRepository channels;
   store::ChatSearchRepository chatSearch;
+  store::ScheduledMessageRepository scheduledMessages;
   store::WebhookRepository webhooks;
   store::Outbox& outbox;
   store::Uploads& uploads;
@@ -62,6 +66,8 @@ struct ServiceContext {
   // CPU-heavy work (password hashing, large parses) goes here, never on the I/O thread.
   runtime::WorkerPool& workers;
   security::SignInThrottle signIns;
+  // Sends scheduled messages at their time; set while the service runs (see main).
+  MessageScheduler* messageScheduler = nullptr;
 };
 
 }  // namespace zibo::api

@@ -7,7 +7,7 @@ namespace zibo::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a shipped entry, append.
-constexpr std::array<const char*, 7> kMigrations = {
+constexpr std::array<const char*, 8> kMigrations = {
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -388,6 +388,43 @@ CREATE TRIGGER chat_messages_fts_update AFTER UPDATE OF text ON chat_messages BE
   INSERT INTO chat_messages_fts (chat_messages_fts, rowid, text) VALUES ('delete', old.id, old.text);
   INSERT INTO chat_messages_fts (rowid, text) VALUES (new.id, new.text);
 END;
+)sql",
+    R"sql(
+-- Messages their authors scheduled for later: sent as the author at `scheduled_at` (UTC),
+-- then `sent` with the message made; `failed` with the reason when the chat no longer took
+-- them. Their files are stored when scheduled and become the message's when it is sent.
+CREATE TABLE chat_scheduled_messages (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  chat_id INTEGER NOT NULL REFERENCES chats(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  text TEXT NOT NULL DEFAULT '',
+  parent_id INTEGER REFERENCES chat_messages(id) ON DELETE SET NULL,
+  mentions TEXT,
+  scheduled_at TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'pending' CHECK (status IN ('pending', 'sent', 'failed')),
+  failure_reason TEXT,
+  message_id INTEGER REFERENCES chat_messages(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX chat_scheduled_messages_due ON chat_scheduled_messages(scheduled_at) WHERE status = 'pending';
+CREATE INDEX chat_scheduled_messages_author ON chat_scheduled_messages(user_id, chat_id);
+
+CREATE TABLE chat_scheduled_message_files (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  scheduled_message_id INTEGER NOT NULL REFERENCES chat_scheduled_messages(id) ON DELETE CASCADE,
+  role TEXT NOT NULL CHECK (role IN ('media', 'audio')),
+  position INTEGER NOT NULL,
+  path TEXT NOT NULL,
+  name TEXT NOT NULL,
+  mime_type TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  duration INTEGER,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX chat_scheduled_message_files_message ON chat_scheduled_message_files(scheduled_message_id, position);
 )sql",
 };
 

@@ -31,19 +31,22 @@ export interface RunningService {
   demoEnterpriseUuid: string;
   /** What the service has logged so far. */
   log(): string;
-  stop(): Promise<void>;
+  /** Stops the service and removes its data, unless asked to keep it for another start. */
+  stop(options?: { keepData?: boolean }): Promise<void>;
 }
 
 export interface StartOptions {
   /** A command the service binary and its arguments are appended to, given the data folder. */
   wrapper?: (dataDir: string) => string[];
+  /** The data folder of an earlier run (stopped with keepData), to start again on its database. */
+  dataDir?: string;
 }
 
 export async function startService(extraArgs: string[] = [], options: StartOptions = {}): Promise<RunningService> {
   if (!existsSync(serviceBinary)) {
     throw new Error(`zibo-service not found at ${serviceBinary}; build it or set ZIBO_SERVICE_BIN`);
   }
-  const dataDir = mkdtempSync(join(tmpdir(), "zibo-service-test-"));
+  const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), "zibo-service-test-"));
   const outboxDir = join(dataDir, "outbox");
   const [command, ...prefix] = [...(options.wrapper?.(dataDir) ?? []), serviceBinary];
   const child = spawn(
@@ -72,9 +75,9 @@ export async function startService(extraArgs: string[] = [], options: StartOptio
     dataDir,
     outboxDir,
     log: () => stderr,
-    async stop() {
+    async stop({ keepData = false } = {}) {
       await stopProcess(child);
-      rmSync(dataDir, { recursive: true, force: true });
+      if (!keepData) rmSync(dataDir, { recursive: true, force: true });
     },
   };
 }

@@ -1,9 +1,12 @@
 #include "security/Password.h"
 #include "store/ChatMessageRepository.h"
 #include "store/ChatRepository.h"
+#include "store/Clock.h"
 #include "store/CodeRepository.h"
 #include "store/EnterpriseRepository.h"
+#include "store/ScheduledMessageRepository.h"
 #include "store/TokenRepository.h"
+#include "store/Transaction.h"
 #include "store/Uploads.h"
 #include "store/UserRepository.h"
 
@@ -202,4 +205,60 @@ TEST_F(StoreTest, ANonceMakesOneMessageAndReadMarksOnlyMoveForward) {
   EXPECT_EQ(messages.markRead(chat, bia.id, first.message.base.id), 1);
   EXPECT_EQ(messages.markRead(chat, bia.id, third.message.base.id), 0);
   EXPECT_EQ(messages.totalUnread(enterprise.id, bia.id), 0);
+}
+
+TEST(Clock, ReadsIsoDateTimesAsUtcUnlessTheyCarryAZone) {
+  const auto noon = parseTimestamp("2030-05-01 12:00:00");
+  ASSERT_TRUE(noon);
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> epoch;
+  } cases[] = {
+      {"2030-05-01T12:00:00Z", noon},
+      {"2030-05-01T12:00:00.999Z", noon},
+      {"2030-05-01 12:00", noon},
+      {"2030-05-01T09:00:00-03:00", noon},
+      {"2030-05-01T15:30+0330", noon},
+      {"2030-02-29T12:00:00Z", std::nullopt},  // not a leap year
+      {"2030-05-01T24:00:00Z", std::nullopt},
+      {"2030-05-01T12:00:00 Z", std::nullopt},
+      {"2030-05-01", std::nullopt},
+      {"amanhã às 9h", std::nullopt},
+      {"2030-05-01T12:00:00+5", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseIsoDateTime(c.text), c.epoch) << c.text;
+}
+
+TEST_F(StoreTest, AScheduledMessageIsMarkedSentOnlyTogetherWithTheMessageItMade) {
+  auto ana = newUser("ana@zibo.test");
+  auto enterprise = enterprises.create({"Empresa", "", "roxo", ana.id});
+  ChatRepository chats{db};
+  ChatMessageRepository messages{db};
+  ScheduledMessageRepository scheduled{db};
+  auto channel = chats.createChannel({enterprise.id, "geral", std::nullopt, "public", "#7c3aed", ana.id});
+  auto entry = scheduled.add({channel.id, ana.id, "bom dia", std::nullopt, nullptr, nowEpochSeconds() - 1, {}});
+  ASSERT_EQ(scheduled.due(nowEpochSeconds(), 10).size(), 1u);
+
+  NewMessage message;
+  message.chatId = channel.id;
+  message.authorId = ana.id;
+  message.text = entry.text;
+  {
+    // Stopped between storing the message and committing: neither happened.
+    Transaction interrupted(db);
+    auto added = messages.add(message);
+    ASSERT_TRUE(scheduled.markSent(entry.id, added.message.base.id));
+  }
+  EXPECT_EQ(scheduled.find(entry.id)->status, "pending");
+  EXPECT_TRUE(messages.page(channel.id, std::nullopt, 1, 10).messages.empty());
+
+  Transaction sending(db);
+  auto added = messages.add(message);
+  ASSERT_TRUE(scheduled.markSent(entry.id, added.message.base.id));
+  sending.commit();
+  EXPECT_FALSE(scheduled.markSent(entry.id, added.message.base.id));
+  EXPECT_FALSE(scheduled.removePending(entry.id));
+  EXPECT_EQ(scheduled.find(entry.id)->messageId, added.message.base.id);
+  EXPECT_TRUE(scheduled.due(nowEpochSeconds(), 10).empty());
+  EXPECT_EQ(scheduled.nextDueAt(), std::nullopt);
 }
