@@ -1,15 +1,64 @@
 import { DropdownMenu } from "radix-ui";
-import { Building2, Check, LogOut, User } from "lucide-react";
+import { Bell, Building2, Check, LogOut, Moon, User } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Link } from "react-router";
 import { accentColour } from "../../shared/palette";
 import { useAuth } from "../holders/AuthProvider";
 import { useEnterpriseContext } from "../holders/EnterpriseProvider";
+import { useInAppNotification } from "../../notifications/preferences/useInAppNotification";
 import { useEnterpriseSwitcher } from "../session/useEnterpriseSwitcher";
+import { useAwayMode } from "./useAwayMode";
 
 const itemClass = "flex cursor-pointer items-center gap-2 rounded px-2 py-1.5 outline-none hover:bg-zinc-100 data-[highlighted]:bg-zinc-100 dark:hover:bg-zinc-800 dark:data-[highlighted]:bg-zinc-800";
 
-/** The account menu: photo or initial, name, e-mail, the enterprise switcher, profile and logout. */
+/** The look of a switch inside a menu item; the item itself carries the checked state. */
+function SwitchMark({ on }: { on: boolean }) {
+  return (
+    <span aria-hidden className={`ml-auto flex h-4 w-7 shrink-0 items-center rounded-full p-0.5 transition-colors ${on ? "bg-brand" : "bg-zinc-300 dark:bg-zinc-700"}`}>
+      <span className={`size-3 rounded-full bg-white transition-transform ${on ? "translate-x-3" : ""}`} />
+    </span>
+  );
+}
+
+/** Away mode and in-app notifications; choosing one keeps the menu open so the change is seen. */
+function AccountSwitches({ enterpriseUuid }: { enterpriseUuid: string | null }) {
+  const { t } = useTranslation();
+  const awayMode = useAwayMode();
+  const inApp = useInAppNotification(enterpriseUuid);
+  const busy = awayMode.busy || inApp.busy;
+  return (
+    <>
+      <DropdownMenu.CheckboxItem
+        data-testid="away-mode-switch"
+        className={itemClass}
+        checked={awayMode.away}
+        disabled={busy}
+        onSelect={(event) => event.preventDefault()}
+        onCheckedChange={(checked) => awayMode.setAway(checked)}
+      >
+        <Moon className="size-4" aria-hidden />
+        {t("away_mode", { defaultValue: "Away mode" })}
+        <SwitchMark on={awayMode.away} />
+      </DropdownMenu.CheckboxItem>
+      {inApp.available && (
+        <DropdownMenu.CheckboxItem
+          data-testid="in-app-switch"
+          className={itemClass}
+          checked={inApp.on}
+          disabled={busy}
+          onSelect={(event) => event.preventDefault()}
+          onCheckedChange={() => void inApp.flip()}
+        >
+          <Bell className="size-4" aria-hidden />
+          {t("in_app_notifications", { defaultValue: "In-app notifications" })}
+          <SwitchMark on={inApp.on} />
+        </DropdownMenu.CheckboxItem>
+      )}
+    </>
+  );
+}
+
+/** The account menu: photo or initial, name, e-mail, away mode and in-app notifications, the enterprise switcher, profile and logout. */
 export function UserMenu({ enterpriseUuid, showName = false }: { enterpriseUuid: string | null; showName?: boolean }) {
   const { t } = useTranslation();
   const { user, logoutContext } = useAuth();
@@ -34,6 +83,8 @@ export function UserMenu({ enterpriseUuid, showName = false }: { enterpriseUuid:
             <p className="font-medium">{name}</p>
             <p className="text-xs text-zinc-500">{user.email}</p>
           </div>
+          <DropdownMenu.Separator className="my-1 h-px bg-zinc-200 dark:bg-zinc-800" />
+          <AccountSwitches enterpriseUuid={enterprise?.uuid ?? null} />
           {enterprises.length > 0 && (
             <>
               <DropdownMenu.Separator className="my-1 h-px bg-zinc-200 dark:bg-zinc-800" />

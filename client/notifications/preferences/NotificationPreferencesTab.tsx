@@ -1,10 +1,7 @@
-import { useMutation } from "@tanstack/react-query";
 import { useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { toast } from "sonner";
 import { useAuth } from "../../core/holders/AuthProvider";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
-import { preferencesService } from "../notificationService";
 import {
   DEFAULT_TIME_ZONE,
   FIXED_SUMMARY_TIMES,
@@ -16,6 +13,7 @@ import {
   type Section,
 } from "./preferencesRecord";
 import { inQuietPeriod, minutesOfDay } from "./quietPeriod";
+import { useInAppNotification } from "./useInAppNotification";
 import { usePreferencesForm } from "./usePreferencesForm";
 
 type Change = (section: Section, fields: Partial<NotificationPreferences>) => void;
@@ -87,7 +85,7 @@ export default function NotificationPreferencesTab() {
     <div className="flex flex-col gap-4" data-testid="notification-preferences">
       <Card title={t("master_notifications", { defaultValue: "Master Notifications" })} description={t("master_notifications_description", { defaultValue: "Enable or disable all system notifications at once." })}>
         <Toggle label={t("master_notifications", { defaultValue: "Master Notifications" })} checked={values.master_notifications_enabled} onChange={(on) => form.change("master", { master_notifications_enabled: on })} />
-        <InAppToggle key={enterpriseUuid} enterpriseUuid={enterpriseUuid} initial={values.in_app_notification} />
+        <InAppToggle enterpriseUuid={enterpriseUuid} />
       </Card>
       {values.master_notifications_enabled && (
         <>
@@ -101,22 +99,10 @@ export default function NotificationPreferencesTab() {
   );
 }
 
-function InAppToggle({ enterpriseUuid, initial }: { enterpriseUuid: string; initial: boolean }) {
+function InAppToggle({ enterpriseUuid }: { enterpriseUuid: string }) {
   const { t } = useTranslation();
-  const [on, setOn] = useState(initial);
-  const toggle = useMutation({
-    mutationFn: () => preferencesService.toggleInApp(enterpriseUuid),
-    onMutate: () => setOn((v) => !v),
-    onSuccess: (state) => {
-      setOn(state);
-      toast.success(t("notifications_updated", { defaultValue: "Notifications updated" }));
-    },
-    onError: () => {
-      setOn((v) => !v);
-      toast.error(t("error_updating_notifications", { defaultValue: "Error updating notifications" }));
-    },
-  });
-  return <Toggle label={t("in_app_notifications", { defaultValue: "In-app notifications" })} checked={on} disabled={toggle.isPending} onChange={() => toggle.mutate()} />;
+  const inApp = useInAppNotification(enterpriseUuid);
+  return <Toggle label={t("in_app_notifications", { defaultValue: "In-app notifications" })} checked={inApp.on} disabled={inApp.busy} onChange={() => void inApp.flip()} />;
 }
 
 function GeneralSettings({ values, change, edit }: { values: NotificationPreferences; change: Change; edit: (fields: Partial<NotificationPreferences>) => void }) {

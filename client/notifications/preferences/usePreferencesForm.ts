@@ -3,6 +3,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { notificationKeys, preferencesService } from "../notificationService";
+import { preferencesQuery } from "./preferencesQuery";
 import { formValues, sectionPayload, type NotificationPreferences, type Section } from "./preferencesRecord";
 import { createSaveQueues, type SaveQueues } from "./saveQueue";
 
@@ -16,11 +17,7 @@ type Payload = Partial<NotificationPreferences>;
 export function usePreferencesForm(enterpriseUuid: string | null, userEmail: string | null) {
   const { t } = useTranslation();
   const queryClient = useQueryClient();
-  const record = useQuery({
-    queryKey: notificationKeys.preferences(enterpriseUuid ?? ""),
-    queryFn: () => preferencesService.read(enterpriseUuid!),
-    enabled: enterpriseUuid !== null,
-  });
+  const record = useQuery(preferencesQuery(enterpriseUuid));
   const [form, setForm] = useState<{ enterpriseUuid: string; values: NotificationPreferences } | null>(null);
   const formRef = useRef(form);
   formRef.current = form;
