@@ -75,7 +75,7 @@ describe("mention suggestions", () => {
     expect(mentions).toEqual([{ type: "mention", value: "André", user_id: 2, id: expect.stringMatching(/^[a-z0-9]{10}$/) }]);
     const token = area.querySelector("[data-mention-instance]")!;
     expect(token).toHaveAttribute("contenteditable", "false");
-    expect(token.nextSibling?.textContent).toBe(" ");
+    expect(token.nextSibling?.textContent).toBe("\u00A0");
   });
 
   it("lists Todos first, inserts with Tab and reports every token in the area", () => {

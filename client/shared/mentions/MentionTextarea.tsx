@@ -150,7 +150,8 @@ export const MentionTextarea = forwardRef<MentionTextareaHandle, MentionTextarea
       range.setEnd(found.node, found.at + found.text.length + 1);
       range.deleteContents();
       const token = createMentionToken(doc, { userId: suggestion.candidate.id, name: suggestion.candidate.name, instanceId: randomInstanceId() });
-      const space = doc.createTextNode(" ");
+      // A non-breaking space, so the engine keeps it when it ends the line (it reads as a space).
+      const space = doc.createTextNode("\u00A0");
       const inserted = doc.createDocumentFragment();
       inserted.append(token, space);
       range.insertNode(inserted);

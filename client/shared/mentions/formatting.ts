@@ -144,13 +144,15 @@ function toggleEmphasis(root: HTMLElement, range: Range, command: keyof typeof E
 function toggleInlineCode(root: HTMLElement, range: Range, code: HTMLElement | null): void {
   const doc = root.ownerDocument;
   if (code && range.collapsed) {
-    // Step out, so what is typed next is plain text.
+    // Step out, so what is typed next is plain text. A caret right after the code is the same
+    // place as its end to the engine, so it goes after an anchor character outside it.
     let anchor = code.nextSibling;
     if (!anchor || anchor.nodeType !== Node.TEXT_NODE) {
-      anchor = doc.createTextNode(CARET_ANCHOR);
+      anchor = doc.createTextNode("");
       code.after(anchor);
-      setCaret(anchor, 1);
-    } else setCaret(anchor, 0);
+    }
+    if (!(anchor as Text).data.startsWith(CARET_ANCHOR)) (anchor as Text).insertData(0, CARET_ANCHOR);
+    setCaret(anchor, 1);
     return;
   }
   if (code) {
