@@ -91,6 +91,7 @@ export const MentionTextarea = forwardRef<MentionTextareaHandle, MentionTextarea
   const queryRef = useRef<MentionQuery | null>(null);
   const dismissed = useRef<{ node: Text; at: number } | null>(null);
   const lastFormat = useRef("");
+  const draggingInside = useRef(false);
   const listId = useId();
   const optionId = useCallback((index: number) => `${listId}-option-${index}`, [listId]);
 
@@ -279,6 +280,8 @@ export const MentionTextarea = forwardRef<MentionTextareaHandle, MentionTextarea
   };
 
   const onDrop = (event: DragEvent<HTMLDivElement>) => {
+    // Text moved within the area is the engine's to move; it is the area's own content.
+    if (draggingInside.current) return;
     // Files are the composer's (the event goes on to it); dropped text is taken like a paste.
     event.preventDefault();
     if (event.dataTransfer.files.length > 0) return;
@@ -316,6 +319,12 @@ export const MentionTextarea = forwardRef<MentionTextareaHandle, MentionTextarea
         onKeyDown={onKeyDown}
         onPaste={onPaste}
         onDrop={onDrop}
+        onDragStart={() => {
+          draggingInside.current = true;
+        }}
+        onDragEnd={() => {
+          draggingInside.current = false;
+        }}
         onBlur={() => {
           queryRef.current = null;
           setQuery(null);

@@ -58,14 +58,10 @@ describe("formatting commands", () => {
     expect(after(html, ...commands).markup).toBe(markup);
   });
 
-  it.each<[FormatCommand, string]>([
-    ["codeBlock", "codeBlock"],
-    ["quote", "quote"],
-    ["bulletList", "bulletList"],
-  ])("the caret stays in the block that %s made from text lying in the area", (command, active) => {
+  it.each<FormatCommand>(["codeBlock", "quote", "bulletList"])("the caret stays in the block that %s made from text lying in the area", (command) => {
     const root = areaWith("x = 1|");
     applyFormat(root, command);
-    expect(formatStateOf(root)[active as FormatCommand].active).toBe(true);
+    expect(formatStateOf(root)[command].active).toBe(true);
   });
 
   it("inline code on an empty selection inside code steps out of it", () => {
