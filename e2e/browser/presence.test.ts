@@ -1,6 +1,25 @@
 import { expect, test, type Page } from "@playwright/test";
-import { demo, demoEnterprise } from "./support/service";
+import { api, demo, demoEnterprise, demoPassword, latestMail, signIn } from "./support/service";
 import { signInAs } from "./support/signIn";
+
+/**
+ * A member of the demo enterprise made for this journey, with a direct chat with Ana: the demo
+ * people may still be signed in from earlier journeys, and this one needs someone who is not.
+ */
+async function newColleague(enterprise: { id: number }, name: string) {
+  const email = `presenca-${Date.now()}@zibo.test`;
+  const owner = await signIn(demo.owner);
+  const { invite } = await api<{ invite: { uuid: string } }>("POST", "/enterprise/invite-user", {
+    token: owner.token,
+    body: { enterprise_id: enterprise.id, email, role: "member" },
+  });
+  await expect.poll(() => latestMail(email, "enterprise_invitation")?.data.token).toBeTruthy();
+  await api("POST", "/user", { body: { name, email, password: demoPassword, token: latestMail(email, "enterprise_invitation")!.data.token, lang: "pt-BR" } });
+  const colleague = await signIn(email);
+  await api("POST", `/users/accept-invite/${invite.uuid}`, { token: colleague.token });
+  await api("POST", "/chats/direct", { token: owner.token, body: { user_id: colleague.user.id, enterprise_id: enterprise.id } });
+  return email;
+}
 
 /** The presence dot of the direct chat with a person in the sidebar. */
 const dotOf = (page: Page, name: string) =>
@@ -14,43 +33,45 @@ async function openAccountMenu(page: Page) {
 test("a person who signs in after the list loaded shows online, then away and back, live; away mode turns their in-app notifications off and on", async ({ browser }) => {
   test.setTimeout(60_000);
   const enterprise = await demoEnterprise();
+  const name = `Paula Presença ${Date.now()}`;
+  const email = await newColleague(enterprise, name);
   const anaContext = await browser.newContext();
-  const brunoContext = await browser.newContext();
+  const paulaContext = await browser.newContext();
   const ana = await anaContext.newPage();
-  const bruno = await brunoContext.newPage();
+  const paula = await paulaContext.newPage();
 
   await signInAs(ana, demo.owner);
   await ana.goto(`/c/${enterprise.uuid}/chat`);
-  await expect(dotOf(ana, "Bruno Gerente")).toHaveAttribute("data-presence", "offline");
+  await expect(dotOf(ana, name)).toHaveAttribute("data-presence", "offline");
 
-  // Bruno signs in only now: Ana's list does not reload, the presence channel tells her.
-  await signInAs(bruno, demo.manager);
-  await expect(dotOf(ana, "Bruno Gerente")).toHaveAttribute("data-presence", "online");
+  // Paula signs in only now: Ana's list does not reload, the presence channel tells her.
+  await signInAs(paula, email);
+  await expect(dotOf(ana, name)).toHaveAttribute("data-presence", "online");
 
-  await openAccountMenu(bruno);
-  const away = bruno.getByTestId("away-mode-switch");
-  const inApp = bruno.getByTestId("in-app-switch");
+  await openAccountMenu(paula);
+  const away = paula.getByTestId("away-mode-switch");
+  const inApp = paula.getByTestId("in-app-switch");
   await expect(inApp).toHaveAttribute("aria-checked", "true");
   await away.click();
   await expect(away).toHaveAttribute("aria-checked", "true");
-  await expect(bruno.getByText("Modo ausente ativado")).toBeVisible();
+  await expect(paula.getByText("Modo ausente ativado")).toBeVisible();
   await expect(inApp).toHaveAttribute("aria-checked", "false");
-  await expect(dotOf(ana, "Bruno Gerente")).toHaveAttribute("data-presence", "absent");
+  await expect(dotOf(ana, name)).toHaveAttribute("data-presence", "absent");
 
   // The profile tab shows the same in-app state as the menu.
-  await bruno.keyboard.press("Escape");
-  await bruno.goto(`/c/${enterprise.uuid}/profile/profile-user?tab=notifications`);
-  await expect(bruno.getByRole("switch", { name: "Notificações no app" })).not.toBeChecked();
+  await paula.keyboard.press("Escape");
+  await paula.goto(`/c/${enterprise.uuid}/profile/profile-user?tab=notifications`);
+  await expect(paula.getByRole("switch", { name: "Notificações no app" })).not.toBeChecked();
 
   // Coming back turns in-app notifications on again.
-  await openAccountMenu(bruno);
-  await bruno.getByTestId("away-mode-switch").click();
-  await expect(bruno.getByText("Modo ausente desativado")).toBeVisible();
-  await expect(bruno.getByTestId("in-app-switch")).toHaveAttribute("aria-checked", "true");
-  await expect(dotOf(ana, "Bruno Gerente")).toHaveAttribute("data-presence", "online");
+  await openAccountMenu(paula);
+  await paula.getByTestId("away-mode-switch").click();
+  await expect(paula.getByText("Modo ausente desativado")).toBeVisible();
+  await expect(paula.getByTestId("in-app-switch")).toHaveAttribute("aria-checked", "true");
+  await expect(dotOf(ana, name)).toHaveAttribute("data-presence", "online");
 
-  // Leaving takes him off the presence channel.
-  await brunoContext.close();
-  await expect(dotOf(ana, "Bruno Gerente")).toHaveAttribute("data-presence", "offline");
+  // Leaving takes her off the presence channel.
+  await paulaContext.close();
+  await expect(dotOf(ana, name)).toHaveAttribute("data-presence", "offline");
   await anaContext.close();
 });
