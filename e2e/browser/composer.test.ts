@@ -1,5 +1,5 @@
 import { expect, test, type Locator, type Page } from "@playwright/test";
-import { demo, demoEnterprise } from "./support/service";
+import { api, demo, demoEnterprise, signIn } from "./support/service";
 import { signInAs } from "./support/signIn";
 
 /** A chat's sidebar row, in whichever section it sits. */
@@ -67,4 +67,57 @@ test("a draft survives a reload at once after typing, shows in the drafts list a
 
   await openChat(page, enterprise.uuid, "geral");
   await expect.poll(() => inputText(composerInput(page))).toBe("");
+});
+
+/** A zone where it is not yet a quarter to midnight, so the day's last time can still be chosen. */
+function zoneBeforeLastSlot(): string {
+  const hourMinute = (zone: string) => new Intl.DateTimeFormat("en-GB", { hour: "2-digit", minute: "2-digit", hourCycle: "h23", timeZone: zone }).format(new Date());
+  return ["America/Sao_Paulo", "Asia/Tokyo"].find((zone) => hourMinute(zone) < "23:40") ?? "Asia/Tokyo";
+}
+
+test("a message scheduled for later goes out live when its time comes, and moves to the sent list", async ({ browser }) => {
+  const enterprise = await demoEnterprise();
+  const zone = zoneBeforeLastSlot();
+  const ana = await (await browser.newContext({ timezoneId: zone })).newPage();
+  const bruno = await (await browser.newContext()).newPage();
+  await signInAs(bruno, demo.manager);
+  await openChat(bruno, enterprise.uuid, "geral");
+  await signInAs(ana, demo.owner);
+  await openChat(ana, enterprise.uuid, "geral");
+
+  const input = composerInput(ana);
+  await input.click();
+  await input.pressSequentially("Lembrete: reunião às 9h");
+  await ana.getByRole("button", { name: "Agendar mensagem" }).click();
+  const dialog = ana.getByTestId("schedule-dialog");
+  await expect(dialog.getByTestId("schedule-zone")).toHaveText(`Fuso horário: ${zone}`);
+  await dialog.getByTestId("schedule-day").click();
+  await ana.getByRole("button", { name: /^Hoje, / }).click();
+  await expect(dialog.getByTestId("schedule-day")).toHaveText("Hoje");
+  await dialog.getByRole("combobox", { name: "Horário" }).selectOption({ label: "23h45" });
+  await dialog.getByRole("button", { name: "Programar mensagem" }).click();
+  await expect(ana.getByText("Mensagem programada com sucesso!")).toBeVisible();
+  await expect.poll(() => inputText(input)).toBe("");
+  await expect(message(ana, "Lembrete: reunião")).toHaveCount(0);
+
+  // It waits among the scheduled ones, at 23:45 of the chosen day in Ana's zone.
+  await ana.getByRole("link", { name: "Rascunhos e enviados" }).click();
+  await ana.getByRole("link", { name: "Programadas (1)" }).click();
+  const row = ana.getByTestId("scheduled-row");
+  await expect(row).toContainText("Lembrete: reunião às 9h");
+  await expect(row).toContainText("Hoje às 23:45");
+
+  // The service's clock moves past the moment; the message goes out and both hear of it live.
+  const owner = await signIn(demo.owner);
+  const listed = await api<{ data: Array<{ scheduled_at: string; status: string }> }>("GET", `/chats/messages/scheduled?enterprise_id=${enterprise.id}`, { token: owner.token });
+  const pending = listed.data.find((entry) => entry.status === "pending");
+  expect(pending).toBeDefined();
+  const clock = await api<{ data: { now: string } }>("POST", "/test/clock", { body: { advance_seconds: 0 } });
+  const wait = Math.ceil((Date.parse(pending!.scheduled_at) - Date.parse(clock.data.now)) / 1000) + 2;
+  await api("POST", "/test/clock", { body: { advance_seconds: wait } });
+
+  await expect(message(bruno, "Lembrete: reunião às 9h")).toBeVisible();
+  await expect(ana.getByText("Nenhuma mensagem agendada.")).toBeVisible();
+  await ana.getByRole("link", { name: "Enviado", exact: true }).click();
+  await expect(ana.getByTestId("sent-row")).toContainText("Lembrete: reunião às 9h");
 });

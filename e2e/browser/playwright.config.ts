@@ -63,6 +63,8 @@ export default defineConfig({
         `--realtime-port ${realtimePort}`,
         `--client-url ${baseURL}`,
         "--seed-demo",
+        // Journeys move the clock that scheduled messages fall due by, instead of waiting.
+        "--test-clock",
       ].join(" "),
       cwd: root,
       // Any answer means it listens: this one is a 401 for want of a token.
