@@ -13,6 +13,7 @@
 #include "api/enterprises/InvitationEndpoints.h"
 #include "api/enterprises/MemberEndpoints.h"
 #include "api/environments/EnvironmentEndpoints.h"
+#include "api/gifs/GifEndpoints.h"
 #include "api/notifications/NotificationEndpoints.h"
 #include "api/onboarding/OnboardingEndpoints.h"
 #include "api/preview/LinkPreviewEndpoints.h"
@@ -70,6 +71,7 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerNotificationEndpoints(router_, ctx_);
   registerLinkPreviewEndpoints(router_, ctx_);
   registerUpdateEndpoints(router_, ctx_);
+  registerGifEndpoints(router_, ctx_);
   if (ctx_.config.testClock) registerTestClockEndpoints(router_, ctx_);
 }
 
