@@ -16,7 +16,7 @@ async function openChat(page: Page, uuid: string, name: string) {
   await expect(page.getByTestId("conversation-name")).toHaveText(`# ${name}`);
 }
 
-test("a message with a mention and two files reaches the other person, the mention marked and the files attached", async ({ browser }) => {
+test("a message with a mention, two files and a GIF reaches the other person, the mention marked and the files attached", async ({ browser }) => {
   const enterprise = await demoEnterprise();
   const ana = await (await browser.newContext()).newPage();
   const bruno = await (await browser.newContext()).newPage();
@@ -34,6 +34,10 @@ test("a message with a mention and two files reaches the other person, the menti
     { name: "vazio.txt", mimeType: "text/plain", buffer: Buffer.alloc(0) },
   ]);
   await expect(ana.getByTestId("attachment-chip")).toHaveCount(2);
+  // A GIF from the local work service's stand-in joins them as an image.
+  await ana.getByRole("button", { name: "Selecionar GIF" }).click();
+  await ana.getByTestId("gif-grid").getByRole("button").first().click();
+  await expect(ana.getByTestId("attachment-thumbnail")).toHaveCount(1);
   await input.press("Enter");
   await expect(ana.getByTestId("attachment-chip")).toHaveCount(0);
   await expect.poll(() => inputText(input)).toBe("");
@@ -43,6 +47,7 @@ test("a message with a mention and two files reaches the other person, the menti
   await expect(received.getByTestId("file-card")).toHaveCount(2);
   await expect(received.getByTestId("file-card").filter({ hasText: "plano.pdf" })).toBeVisible();
   await expect(received.getByTestId("file-card").filter({ hasText: "vazio.txt" })).toBeVisible();
+  await expect(received.locator('img[alt^="gif-"]')).toHaveCount(1);
   await expect(message(ana, "Segue o plano")).not.toHaveAttribute("data-pending", "true");
 });
 
