@@ -213,6 +213,41 @@ void seedChats(api::ServiceContext& ctx, std::int64_t enterpriseId, const std::v
   say(anaCarla, carla, "Tudo certo! Já está configurado.");
 }
 
+// Carla's scheduled messages, so that the lists are not empty: one waiting in #geral for
+// tomorrow at 9h in Brasília, and one in #produto that already went out.
+void seedScheduledMessages(api::ServiceContext& ctx, std::int64_t enterpriseId, const std::vector<store::User>& users) {
+  const auto& carla = users[2];
+  if (!ctx.scheduledMessages.ofAuthorInEnterprise(carla.id, enterpriseId).empty()) return;
+  auto channelNamed = [&](const char* name) -> std::optional<store::Chat> {
+    for (const auto& entry : ctx.chats.entriesOf(carla.id, enterpriseId, false, false))
+      if (entry.chat.kind == "channel" && entry.chat.name == name) return entry.chat;
+    return std::nullopt;
+  };
+  auto geral = channelNamed("geral");
+  auto produto = channelNamed("produto");
+  if (!geral || !produto) return;
+
+  constexpr std::int64_t kDay = 24 * 3600;
+  constexpr std::int64_t kBrasiliaOffset = -3 * 3600;  // no daylight saving time since 2019
+  const auto now = store::nowEpochSeconds();
+  const auto localMidnight = (now + kBrasiliaOffset) / kDay * kDay - kBrasiliaOffset;
+  store::Transaction transaction(ctx.db);
+  ctx.scheduledMessages.add({geral->id, carla.id, "Bom dia, pessoal! Lembrete: a retrospectiva começa às 10h.",
+                             std::nullopt, nullptr, localMidnight + kDay + 9 * 3600, {}});
+
+  auto sent = ctx.scheduledMessages.add({produto->id, carla.id,
+                                         "Subi a versão revisada do protótipo. Comentários até sexta, por favor!",
+                                         std::nullopt, nullptr, now / 60 * 60, {}});
+  store::NewMessage message;
+  message.chatId = produto->id;
+  message.authorId = carla.id;
+  message.text = sent.text;
+  message.nonce = "scheduled-" + sent.uuid;
+  auto added = ctx.chatMessages.add(message);
+  ctx.scheduledMessages.markSent(sent.id, added.message.base.id);
+  transaction.commit();
+}
+
 // A few notifications in everyone's centre (mentions, a role change, one already read) and
 // preferences that show the settings page filled in.
 void seedNotifications(api::ServiceContext& ctx, const store::Enterprise& enterprise,
@@ -268,6 +303,7 @@ DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password) {
   data.enterpriseUuid = enterprise->uuid;
   ensurePartner(ctx, *enterprise, users, password, hash, data);
   seedChats(ctx, enterprise->id, users);
+  seedScheduledMessages(ctx, enterprise->id, users);
   seedNotifications(ctx, *enterprise, users);
   return data;
 }

@@ -87,6 +87,16 @@ afterEach(() => {
 afterAll(async () => service?.stop());
 
 describe("scheduling", () => {
+  it("has the demo's member waiting on one message for tomorrow morning, and one already sent", async () => {
+    const listed = await api.call<{ data: Scheduled[] }>("GET", "/chats/messages/scheduled", scoped(carla));
+    const geral = await chat(carla, "geral");
+    const [waiting, sent] = [listed.body.data.find((s) => s.status === "pending"), listed.body.data.find((s) => s.status === "sent")];
+    expect(waiting).toMatchObject({ chat_id: geral.id, author: { id: carla.user.id } });
+    expect(waiting!.scheduled_at).toMatch(/T12:00:00Z$/);  // 9h in Brasília
+    expect(Date.parse(waiting!.scheduled_at)).toBeGreaterThan(Date.now());
+    expect(sent?.message_id).toBeTruthy();
+  });
+
   it("reads the time as UTC unless it carries a zone, and lists the entry for its author only", async () => {
     const produto = await chat(bruno, "produto");
     const plain = await schedule(bruno, produto.id, { "content[text]": "Lembrete da revisão", scheduled_at: "2099-01-02 09:00" });
