@@ -2,6 +2,24 @@ import { expect, test, type Locator, type Page } from "@playwright/test";
 import { api, demo, demoEnterprise, signIn } from "./support/service";
 import { signInAs } from "./support/signIn";
 
+// Chromium's generated microphone, granted without asking (for the voice clip journey); the rest
+// of the launch as the suite has it.
+test.use({
+  launchOptions: {
+    executablePath: "/usr/bin/chromium",
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+      "--use-fake-device-for-media-stream",
+      "--use-fake-ui-for-media-stream",
+    ],
+  },
+});
+
 /** A chat's sidebar row, in whichever section it sits. */
 const chatRow = (page: Page, name: string) =>
   page.getByTestId("chat-sidebar").getByTestId("chat-row").filter({ has: page.getByTestId("chat-row-name").getByText(name, { exact: true }) });
@@ -125,4 +143,34 @@ test("a message scheduled for later goes out live when its time comes, and moves
   await expect(ana.getByText("Nenhuma mensagem agendada.")).toBeVisible();
   await ana.getByRole("link", { name: "Enviado", exact: true }).click();
   await expect(ana.getByTestId("sent-row")).toContainText("Lembrete: reunião às 9h");
+});
+
+test("a kept voice clip and one sent at once reach the other person as the message's audio and a second clip", async ({ browser }) => {
+  const enterprise = await demoEnterprise();
+  const ana = await (await browser.newContext({ permissions: ["microphone"] })).newPage();
+  const bruno = await (await browser.newContext()).newPage();
+  await signInAs(bruno, demo.manager);
+  await openChat(bruno, enterprise.uuid, "geral");
+  await signInAs(ana, demo.owner);
+  await openChat(ana, enterprise.uuid, "geral");
+
+  const counter = ana.getByTestId("recording-counter");
+  await ana.getByRole("button", { name: "Gravar Áudio" }).click();
+  await expect(counter).toHaveText("00:01");
+  await ana.getByRole("button", { name: "Pausar e anexar áudio" }).click();
+  await expect(ana.getByTestId("kept-clip")).toHaveCount(1);
+
+  await ana.getByRole("button", { name: "Gravar Áudio" }).click();
+  await expect(counter).toHaveText("00:01");
+  const sent = ana.waitForResponse((response) => response.request().method() === "POST" && /\/chats\/\d+\/messages$/.test(response.url()));
+  await ana.getByRole("button", { name: "Enviar áudio" }).click();
+  // The service took both clips as what their bytes are: the first as the message's audio.
+  const answer = (await (await sent).json()) as { data: { content: { audio?: { type?: string; duration?: number }; medias: Array<{ name?: string; type?: string }> } } };
+  expect(answer.data.content.audio?.type).toMatch(/^audio\//);
+  expect(answer.data.content.audio?.duration).toBeGreaterThanOrEqual(1);
+  expect(answer.data.content.medias.map((media) => media.name)).toEqual([expect.stringMatching(/^audio-2\.(webm|ogg|mp4|wav)$/)]);
+  await expect(ana.getByTestId("kept-clip")).toHaveCount(0);
+
+  const last = bruno.getByTestId("message-list").getByTestId("message").last();
+  await expect(last.getByTestId("audio-player")).toHaveCount(2);
 });
