@@ -17,7 +17,7 @@ import { replyPreview } from "../conversation/messageText";
 import { addAttachments, MAX_ATTACHMENTS } from "./attachments";
 import { AttachmentTray } from "./AttachmentTray";
 import { ComposerLinkPreviews } from "./ComposerLinkPreviews";
-import { DraftAutosave, draftKey, draftStore } from "./draftStore";
+import { draftKey } from "./draftStore";
 import { GifDialog } from "./gif/GifDialog";
 import { hostCandidates } from "./mentionCandidates";
 import { AUDIO_ERROR_TEXTS, AudioRecordingError } from "./recording/audioRecording";
@@ -26,6 +26,7 @@ import { useAudioRecorder } from "./recording/useAudioRecorder";
 import { ScheduleDialog } from "./schedule/ScheduleDialog";
 import { hasContent, sendRequestOf, type KeptClip, type SendRequest } from "./sendRequest";
 import { unsentFiles } from "./unsentFiles";
+import { useDraft } from "./useDraft";
 import { useFileDrop } from "./useFileDrop";
 
 /** The work service takes texts of up to this many characters. */
@@ -96,42 +97,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   const filePicker = useRef<HTMLInputElement>(null);
   const recorder = useAudioRecorder();
 
-  // Drafts: read once on opening the chat, saved 300 ms after typing stops and at once whenever
-  // the chat closes or the page is hidden (a reload or a closed window keeps the last keystrokes).
-  const autosave = useMemo(
-    () => new DraftAutosave((text) => enterpriseId !== null && draftStore.write(enterpriseId, chat.id, text)),
-    [enterpriseId, chat.id],
-  );
-  // Values set from here (a draft opened, the field cleared after a send) are not the user typing.
-  const settingValue = useRef(false);
-  const setInputValue = (text: string) => {
-    settingValue.current = true;
-    try {
-      input.current?.setValue(text);
-    } finally {
-      settingValue.current = false;
-    }
-  };
-  useEffect(() => {
-    const text = enterpriseId === null ? "" : draftStore.read(enterpriseId, chat.id);
-    if (text !== "") {
-      setInputValue(text);
-      input.current?.focus();
-    }
-  }, [enterpriseId, chat.id]);
-  useEffect(() => {
-    const flush = () => autosave.flush();
-    const onVisibility = () => document.visibilityState === "hidden" && flush();
-    window.addEventListener("pagehide", flush);
-    window.addEventListener("beforeunload", flush);
-    document.addEventListener("visibilitychange", onVisibility);
-    return () => {
-      window.removeEventListener("pagehide", flush);
-      window.removeEventListener("beforeunload", flush);
-      document.removeEventListener("visibilitychange", onVisibility);
-      flush();
-    };
-  }, [autosave]);
+  const draft = useDraft(enterpriseId, chat.id, input);
 
   // Attachments and clips outlive a switch to another chat for as long as the page lives.
   const held = useRef({ files, clips });
@@ -173,14 +139,11 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   const onChange = (next: string, nextMentions: MentionEntry[]) => {
     setValue(next);
     setMentions(nextMentions);
-    autosave.change(next);
-    if (!settingValue.current) props.onTyping(next.trim() !== "");
+    if (draft.changed(next)) props.onTyping(next.trim() !== "");
   };
 
   const clearAfterSend = () => {
-    setInputValue("");
-    autosave.cancel();
-    if (enterpriseId !== null) draftStore.remove(enterpriseId, chat.id);
+    draft.sent();
     for (const clip of held.current.clips) URL.revokeObjectURL(clip.url);
     held.current = { files: [], clips: [] };
     unsentFiles.keep(memoryKey, held.current);
