@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
               [&api](const http::Message& m, const std::string& peer, std::optional<http::ReceivedForm>& form) {
                 return api.handle(m, peer, form);
               },
-              nullptr, [&config](std::string_view target) { return api::bodyLimitFor(config, target); },
+              nullptr, [&config](std::string_view target, bool multipart) { return api::bodyLimitFor(config, target, multipart); },
               http::HttpSession::FormSpool{uploads.incomingFolder(), {}})
               ->start();
         });

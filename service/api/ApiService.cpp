@@ -75,7 +75,8 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   if (ctx_.config.testClock) registerTestClockEndpoints(router_, ctx_);
 }
 
-std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target) {
+std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target, bool multipart) {
+  if (!multipart) return config.maxBodyBytes;
   const auto path = target.substr(0, target.find('?'));
   const auto s = http::splitPath(path);
   const bool chats = s.size() >= 4 && s[0] == "api" && s[1] == "chats";
@@ -133,7 +134,8 @@ boost::asio::awaitable<http::Response> ApiService::route(const http::Message& me
     if (path == "/api" || path.rfind("/api/", 0) == 0) {
       path = path.size() > 4 ? path.substr(4) : "/";
       while (path.size() > 1 && path.back() == '/') path.pop_back();
-      if (auto limit = webhookBodyLimit(path); limit && message.body().size() > *limit)
+      const auto bodyBytes = form ? form->bodyBytes : message.body().size();
+      if (auto limit = webhookBodyLimit(path); limit && bodyBytes > *limit)
         throw http::ApiError(413, "O corpo da requisição excede o limite de " + std::to_string(*limit) + " bytes.");
       auto query = http::parseQuery(target->query);
       auto request = co_await readRequest(message, std::move(path), std::move(query), form);

@@ -8,9 +8,9 @@
 
 namespace zibo::api {
 
-// Message sends (also audio clips and scheduled ones) and forwards carry attachments;
-// every other request stays small.
-std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target);
+// Message sends (also audio clips and scheduled ones) and forwards carry attachments, in
+// forms read to disk; every other request, and any body held in memory, stays small.
+std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target, bool multipart);
 
 class ApiService {
  public:

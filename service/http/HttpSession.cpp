@@ -28,7 +28,7 @@ Response rawJsonResponse(unsigned status, std::string body, unsigned version, bo
 }
 
 HttpSession::BodyLimit fixedBodyLimit(std::uint64_t bytes) {
-  return [bytes](std::string_view) { return bytes; };
+  return [bytes](std::string_view, bool) { return bytes; };
 }
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, Handle handle, OnUpgrade onUpgrade, BodyLimit bodyLimit,
@@ -57,19 +57,19 @@ void HttpSession::readNext() {
 void HttpSession::onHeader(beast::error_code ec) {
   if (ec) return onRead(ec);
   const auto target = parser_->get().target();
-  currentLimit_ = bodyLimit_(std::string_view(target.data(), target.size()));
+  const auto boundary =
+      spool_ ? multipartBoundary(std::string(parser_->get()[beast_http::field::content_type])) : std::nullopt;
+  currentLimit_ = bodyLimit_(std::string_view(target.data(), target.size()), boundary.has_value());
   // A declared length is judged now: the parser checks it only while reading the headers.
   if (auto length = parser_->content_length(); length && *length > currentLimit_)
     return onRead(beast_http::error::body_limit);
-  if (spool_) {
-    if (auto boundary = multipartBoundary(std::string(parser_->get()[beast_http::field::content_type]))) {
-      formParser_ = std::make_unique<beast_http::request_parser<FormBody>>(std::move(*parser_), *boundary,
-                                                                           spool_->holdingFolder, spool_->limits);
-      formParser_->body_limit(currentLimit_);
-      beast_http::async_read(stream_, buffer_, *formParser_,
-                             [self = shared_from_this()](beast::error_code error, std::size_t) { self->onFormRead(error); });
-      return;
-    }
+  if (boundary) {
+    formParser_ = std::make_unique<beast_http::request_parser<FormBody>>(std::move(*parser_), *boundary,
+                                                                         spool_->holdingFolder, spool_->limits);
+    formParser_->body_limit(currentLimit_);
+    beast_http::async_read(stream_, buffer_, *formParser_,
+                           [self = shared_from_this()](beast::error_code error, std::size_t) { self->onFormRead(error); });
+    return;
   }
   parser_->body_limit(currentLimit_);
   beast_http::async_read(stream_, buffer_, *parser_,

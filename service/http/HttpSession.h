@@ -25,8 +25,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   using Handle = std::function<boost::asio::awaitable<Response>(const Message&, const std::string& peerAddress,
                                                                 std::optional<ReceivedForm>& form)>;
   using OnUpgrade = std::function<void(beast::tcp_stream, Message)>;
-  // The largest body accepted for a request target, decided once its headers are read.
-  using BodyLimit = std::function<std::uint64_t(std::string_view target)>;
+  // The largest body accepted for a request target, decided once its headers are read;
+  // `multipart` tells a form read to disk from a body held in memory.
+  using BodyLimit = std::function<std::uint64_t(std::string_view target, bool multipart)>;
 
   // Where multipart bodies are spooled: a folder on the uploads' file system.
   struct FormSpool {

@@ -351,6 +351,9 @@ describe("the incoming webhook", () => {
   it("refuses bodies that are too large, not JSON or empty, and posts that come too fast", async () => {
     const { webhook } = await channelWithWebhook();
     expect((await post(webhook.url, JSON.stringify({ text: "x".repeat(10_000_000) }))).status).toBe(413);
+    const form = new FormData();
+    form.append("text", "x".repeat(100_000));
+    expect((await fetch(webhook.url, { method: "POST", body: form })).status).toBe(413);
     expect((await post(webhook.url, "{not json")).status).toBe(400);
     expect((await post(webhook.url, "{}")).status).toBe(422);
     expect((await post(webhook.url, "[1,2]")).status).toBe(400);

@@ -73,6 +73,13 @@ describe("message uploads", () => {
     expect(waiting()).toEqual([]);
   });
 
+  it("holds a body in memory only up to the general limit, also on an upload route", async () => {
+    const geral = await chatNamed(api, ana, enterprise.uuid, "geral");
+    const text = JSON.stringify({ content: { text: "x".repeat(11 * 1024 * 1024) } });
+    const answer = await api.call("POST", `/chats/${geral.id}/messages`, { token: ana.token, rawBody: text, headers: { "Content-Type": "application/json" } });
+    expect(answer.status).toBe(413);
+  });
+
   it("removes what it had received when the sender goes away mid-upload", async () => {
     const geral = await chatNamed(api, ana, enterprise.uuid, "geral");
     const { hostname, port } = new URL(service.apiUrl);
