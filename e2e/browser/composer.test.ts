@@ -34,7 +34,7 @@ async function openChat(page: Page, uuid: string, name: string) {
   await expect(page.getByTestId("conversation-name")).toHaveText(`# ${name}`);
 }
 
-test("a message with a mention, two files and a GIF reaches the other person, the mention marked and the files attached", async ({ browser }) => {
+test("a message with a mention, an emoji, two files and a GIF reaches the other person, the mention marked and the files attached", async ({ browser }) => {
   const enterprise = await demoEnterprise();
   const ana = await (await browser.newContext()).newPage();
   const bruno = await (await browser.newContext()).newPage();
@@ -46,6 +46,12 @@ test("a message with a mention, two files and a GIF reaches the other person, th
   const input = composerInput(ana);
   await input.click();
   await input.pressSequentially("Segue o plano, @Bruno Gerente ");
+  await ana.getByRole("button", { name: "Emoji" }).click();
+  const picker = ana.getByTestId("emoji-picker");
+  await picker.getByRole("searchbox", { name: "Buscar" }).or(picker.getByRole("textbox", { name: "Buscar" })).fill("thumbs up");
+  await picker.getByRole("button", { name: "Thumbs Up", exact: true }).click();
+  await expect.poll(() => inputText(input)).toContain("👍");
+  await ana.keyboard.press("Escape");
   // An empty file goes too: the service stores it as it is.
   await ana.getByTestId("composer-files").setInputFiles([
     { name: "plano.pdf", mimeType: "application/pdf", buffer: Buffer.from("%PDF-1.4\n%plano\n") },
@@ -61,6 +67,7 @@ test("a message with a mention, two files and a GIF reaches the other person, th
   await expect.poll(() => inputText(input)).toBe("");
 
   const received = message(bruno, "Segue o plano");
+  await expect(received).toContainText("👍");
   await expect(received.getByTestId("mention")).toHaveText("@Bruno Gerente");
   await expect(received.getByTestId("file-card")).toHaveCount(2);
   await expect(received.getByTestId("file-card").filter({ hasText: "plano.pdf" })).toBeVisible();
