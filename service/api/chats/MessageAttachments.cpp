@@ -100,10 +100,6 @@ StoredAttachments::~StoredAttachments() {
     if (!file.path.empty()) uploads_.remove(file.path);
 }
 
-bool StoredAttachments::hasAudio() const {
-  return std::any_of(files_.begin(), files_.end(), [](const store::NewMessageFile& f) { return f.role == "audio"; });
-}
-
 void StoredAttachments::check(const http::ApiRequest& request, const AttachmentFields& fields) {
   std::vector<const http::FormFile*> medias;
   const http::FormFile* audio = nullptr;

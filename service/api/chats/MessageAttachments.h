@@ -56,7 +56,6 @@ class StoredAttachments {
   // The checked files; their paths are set once stored.
   const std::vector<store::NewMessageFile>& files() const { return files_; }
   bool empty() const { return files_.empty(); }
-  bool hasAudio() const;
   // The files are now referenced by a saved message: keep them.
   void keep() { kept_ = true; }
 
