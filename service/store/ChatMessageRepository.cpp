@@ -93,22 +93,22 @@ void bindJsonOrNull(SQLite::Statement& q, int index, const nlohmann::json& value
 }  // namespace
 
 std::optional<StoredMessage> ChatMessageRepository::find(std::int64_t messageId) {
-  SQLite::Statement q(db_.sql(), std::string(kMessageSelect) + "WHERE m.id = ?");
-  q.bind(1, messageId);
-  if (!q.executeStep()) return std::nullopt;
-  std::vector<StoredMessage> one{readMessage(q)};
+  auto q = db_.prepare(std::string(kMessageSelect) + "WHERE m.id = ?");
+  q->bind(1, messageId);
+  if (!q->executeStep()) return std::nullopt;
+  std::vector<StoredMessage> one{readMessage(*q)};
   attachDetails(one);
   return std::move(one.front());
 }
 
 std::optional<StoredMessage> ChatMessageRepository::findByNonce(std::int64_t chatId, std::int64_t authorId,
                                                                 const std::string& nonce) {
-  SQLite::Statement q(db_.sql(), "SELECT id FROM chat_messages WHERE chat_id = ? AND user_id = ? AND nonce = ?");
-  q.bind(1, chatId);
-  q.bind(2, authorId);
-  q.bind(3, nonce);
-  if (!q.executeStep()) return std::nullopt;
-  return find(q.getColumn(0).getInt64());
+  auto q = db_.prepare("SELECT id FROM chat_messages WHERE chat_id = ? AND user_id = ? AND nonce = ?");
+  q->bind(1, chatId);
+  q->bind(2, authorId);
+  q->bind(3, nonce);
+  if (!q->executeStep()) return std::nullopt;
+  return find(q->getColumn(0).getInt64());
 }
 
 AddedMessage ChatMessageRepository::add(const NewMessage& message) {
@@ -117,26 +117,24 @@ AddedMessage ChatMessageRepository::add(const NewMessage& message) {
 
   const auto now = nowTimestamp();
   Transaction transaction(db_);
-  SQLite::Statement insert(
-      db_.sql(),
-      "INSERT INTO chat_messages (uuid, chat_id, user_id, text, sent_at, created_at, updated_at, kind, parent_id, "
+  auto insert = db_.prepare("INSERT INTO chat_messages (uuid, chat_id, user_id, text, sent_at, created_at, updated_at, kind, parent_id, "
       "nonce, system, webhook, forwarded, mentions) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
       "ON CONFLICT DO NOTHING");
-  insert.bind(1, security::randomUuidV4());
-  insert.bind(2, message.chatId);
-  if (message.authorId) insert.bind(3, *message.authorId); else insert.bind(3);
-  insert.bind(4, message.text);
-  insert.bind(5, message.sentAt.value_or(now));
-  insert.bind(6, now);
-  insert.bind(7, now);
-  insert.bind(8, message.kind);
-  if (message.parentId) insert.bind(9, *message.parentId); else insert.bind(9);
-  if (message.nonce) insert.bind(10, *message.nonce); else insert.bind(10);
-  bindJsonOrNull(insert, 11, message.system);
-  bindJsonOrNull(insert, 12, message.webhook);
-  if (message.forwarded) insert.bind(13, forwardedJson(message.forwarded)); else insert.bind(13);
-  bindJsonOrNull(insert, 14, message.mentions);
-  if (insert.exec() == 0) {
+  insert->bind(1, security::randomUuidV4());
+  insert->bind(2, message.chatId);
+  if (message.authorId) insert->bind(3, *message.authorId); else insert->bind(3);
+  insert->bind(4, message.text);
+  insert->bind(5, message.sentAt.value_or(now));
+  insert->bind(6, now);
+  insert->bind(7, now);
+  insert->bind(8, message.kind);
+  if (message.parentId) insert->bind(9, *message.parentId); else insert->bind(9);
+  if (message.nonce) insert->bind(10, *message.nonce); else insert->bind(10);
+  bindJsonOrNull(*insert, 11, message.system);
+  bindJsonOrNull(*insert, 12, message.webhook);
+  if (message.forwarded) insert->bind(13, forwardedJson(message.forwarded)); else insert->bind(13);
+  bindJsonOrNull(*insert, 14, message.mentions);
+  if (insert->exec() == 0) {
     if (!message.nonce || !message.authorId) throw std::runtime_error("the message could not be stored");
     // A send with the same nonce got in first (the unique index said so): answer with its message.
     transaction.commit();
@@ -146,41 +144,38 @@ AddedMessage ChatMessageRepository::add(const NewMessage& message) {
 
   int position = 0;
   for (const auto& file : message.files) {
-    SQLite::Statement q(db_.sql(),
-                        "INSERT INTO chat_message_files (uuid, message_id, chat_id, role, position, path, name, "
+    auto q = db_.prepare("INSERT INTO chat_message_files (uuid, message_id, chat_id, role, position, path, name, "
                         "mime_type, size, duration, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    q.bind(1, security::randomUuidV4());
-    q.bind(2, id);
-    q.bind(3, message.chatId);
-    q.bind(4, file.role);
-    q.bind(5, position++);
-    q.bind(6, file.path);
-    q.bind(7, file.name);
-    q.bind(8, file.mimeType);
-    q.bind(9, file.size);
-    if (file.durationSeconds) q.bind(10, *file.durationSeconds); else q.bind(10);
-    q.bind(11, now);
-    q.exec();
+    q->bind(1, security::randomUuidV4());
+    q->bind(2, id);
+    q->bind(3, message.chatId);
+    q->bind(4, file.role);
+    q->bind(5, position++);
+    q->bind(6, file.path);
+    q->bind(7, file.name);
+    q->bind(8, file.mimeType);
+    q->bind(9, file.size);
+    if (file.durationSeconds) q->bind(10, *file.durationSeconds); else q->bind(10);
+    q->bind(11, now);
+    q->exec();
   }
 
   // A new message brings a hidden chat back to its participants' sidebars.
-  SQLite::Statement unread(db_.sql(),
-                           "UPDATE chat_participants SET unread_messages = unread_messages + 1, is_listed = 1, "
+  auto unread = db_.prepare("UPDATE chat_participants SET unread_messages = unread_messages + 1, is_listed = 1, "
                            "updated_at = ? WHERE chat_id = ? AND user_id IS NOT ?");
-  unread.bind(1, now);
-  unread.bind(2, message.chatId);
-  if (message.authorId) unread.bind(3, *message.authorId); else unread.bind(3);
-  unread.exec();
+  unread->bind(1, now);
+  unread->bind(2, message.chatId);
+  if (message.authorId) unread->bind(3, *message.authorId); else unread->bind(3);
+  unread->exec();
   if (message.authorId) {
     // What one writes, one has read.
-    SQLite::Statement read(db_.sql(),
-                           "UPDATE chat_participants SET unread_messages = 0, last_read_message_id = ?, "
+    auto read = db_.prepare("UPDATE chat_participants SET unread_messages = 0, last_read_message_id = ?, "
                            "updated_at = ? WHERE chat_id = ? AND user_id = ?");
-    read.bind(1, id);
-    read.bind(2, now);
-    read.bind(3, message.chatId);
-    read.bind(4, *message.authorId);
-    read.exec();
+    read->bind(1, id);
+    read->bind(2, now);
+    read->bind(3, message.chatId);
+    read->bind(4, *message.authorId);
+    read->exec();
   }
   transaction.commit();
   return {*find(id), true};
@@ -191,19 +186,19 @@ MessagePage ChatMessageRepository::page(std::int64_t chatId, std::optional<std::
   // One row more than asked tells whether an older page exists, without counting the history.
   std::string sql = std::string(kMessageSelect) + "WHERE m.chat_id = ?" + (beforeId ? " AND m.id < ?" : "") +
                     " ORDER BY m.id DESC LIMIT ? OFFSET ?";
-  SQLite::Statement q(db_.sql(), sql);
+  auto q = db_.prepare(sql);
   int index = 1;
-  q.bind(index++, chatId);
-  if (beforeId) q.bind(index++, *beforeId);
-  q.bind(index++, perPage + 1);
-  q.bind(index, beforeId ? std::int64_t{0} : (std::max<std::int64_t>(page, 1) - 1) * perPage);
+  q->bind(index++, chatId);
+  if (beforeId) q->bind(index++, *beforeId);
+  q->bind(index++, perPage + 1);
+  q->bind(index, beforeId ? std::int64_t{0} : (std::max<std::int64_t>(page, 1) - 1) * perPage);
   MessagePage out;
-  while (q.executeStep()) {
+  while (q->executeStep()) {
     if (static_cast<std::int64_t>(out.messages.size()) == perPage) {
       out.hasOlder = true;
       break;
     }
-    out.messages.push_back(readMessage(q));
+    out.messages.push_back(readMessage(*q));
   }
   std::reverse(out.messages.begin(), out.messages.end());
   attachDetails(out.messages);
@@ -220,74 +215,70 @@ void ChatMessageRepository::attachDetails(std::vector<StoredMessage>& messages) 
     high = std::max(high, m.base.id);
   }
   // A page is a run of one chat's ids, so one range lookup per table serves it.
-  SQLite::Statement files(db_.sql(),
-                          "SELECT message_id, id, uuid, role, path, name, mime_type, size, duration "
+  auto files = db_.prepare("SELECT message_id, id, uuid, role, path, name, mime_type, size, duration "
                           "FROM chat_message_files WHERE message_id BETWEEN ? AND ? ORDER BY message_id, position");
-  files.bind(1, low);
-  files.bind(2, high);
-  while (files.executeStep()) {
-    auto it = byId.find(files.getColumn(0).getInt64());
+  files->bind(1, low);
+  files->bind(2, high);
+  while (files->executeStep()) {
+    auto it = byId.find(files->getColumn(0).getInt64());
     if (it == byId.end()) continue;
     MessageFile file;
-    file.id = files.getColumn(1).getInt64();
-    file.uuid = files.getColumn(2).getString();
-    file.role = files.getColumn(3).getString();
-    file.path = files.getColumn(4).getString();
-    file.name = files.getColumn(5).getString();
-    file.mimeType = files.getColumn(6).getString();
-    file.size = files.getColumn(7).getInt64();
-    if (!files.getColumn(8).isNull()) file.durationSeconds = files.getColumn(8).getInt64();
+    file.id = files->getColumn(1).getInt64();
+    file.uuid = files->getColumn(2).getString();
+    file.role = files->getColumn(3).getString();
+    file.path = files->getColumn(4).getString();
+    file.name = files->getColumn(5).getString();
+    file.mimeType = files->getColumn(6).getString();
+    file.size = files->getColumn(7).getInt64();
+    if (!files->getColumn(8).isNull()) file.durationSeconds = files->getColumn(8).getInt64();
     it->second->files.push_back(std::move(file));
   }
-  SQLite::Statement reactions(db_.sql(),
-                              "SELECT r.message_id, r.emoji, r.user_id, u.name FROM chat_message_reactions r "
+  auto reactions = db_.prepare("SELECT r.message_id, r.emoji, r.user_id, u.name FROM chat_message_reactions r "
                               "JOIN users u ON u.id = r.user_id WHERE r.message_id BETWEEN ? AND ? "
                               "ORDER BY r.message_id, r.created_at, r.rowid");
-  reactions.bind(1, low);
-  reactions.bind(2, high);
-  while (reactions.executeStep()) {
-    auto it = byId.find(reactions.getColumn(0).getInt64());
+  reactions->bind(1, low);
+  reactions->bind(2, high);
+  while (reactions->executeStep()) {
+    auto it = byId.find(reactions->getColumn(0).getInt64());
     if (it == byId.end()) continue;
     it->second->reactions.push_back(
-        {reactions.getColumn(1).getString(), reactions.getColumn(2).getInt64(), reactions.getColumn(3).getString()});
+        {reactions->getColumn(1).getString(), reactions->getColumn(2).getInt64(), reactions->getColumn(3).getString()});
   }
 }
 
 bool ChatMessageRepository::editText(std::int64_t messageId, const std::string& text) {
   const auto now = nowTimestamp();
-  SQLite::Statement q(db_.sql(),
-                      "UPDATE chat_messages SET text = ?, edited_at = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL");
-  q.bind(1, text);
-  q.bind(2, now);
-  q.bind(3, now);
-  q.bind(4, messageId);
-  return q.exec() > 0;
+  auto q = db_.prepare("UPDATE chat_messages SET text = ?, edited_at = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL");
+  q->bind(1, text);
+  q->bind(2, now);
+  q->bind(3, now);
+  q->bind(4, messageId);
+  return q->exec() > 0;
 }
 
 bool ChatMessageRepository::markDeleted(std::int64_t messageId) {
   const auto now = nowTimestamp();
-  SQLite::Statement q(db_.sql(), "UPDATE chat_messages SET deleted_at = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL");
-  q.bind(1, now);
-  q.bind(2, now);
-  q.bind(3, messageId);
-  return q.exec() > 0;
+  auto q = db_.prepare("UPDATE chat_messages SET deleted_at = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL");
+  q->bind(1, now);
+  q->bind(2, now);
+  q->bind(3, messageId);
+  return q->exec() > 0;
 }
 
 std::vector<MessageReaction> ChatMessageRepository::toggleReaction(std::int64_t messageId, std::int64_t userId,
                                                                    const std::string& emoji) {
   Transaction transaction(db_);
-  SQLite::Statement remove(db_.sql(), "DELETE FROM chat_message_reactions WHERE message_id = ? AND emoji = ? AND user_id = ?");
-  remove.bind(1, messageId);
-  remove.bind(2, emoji);
-  remove.bind(3, userId);
-  if (remove.exec() == 0) {
-    SQLite::Statement add(db_.sql(),
-                          "INSERT INTO chat_message_reactions (message_id, emoji, user_id, created_at) VALUES (?, ?, ?, ?)");
-    add.bind(1, messageId);
-    add.bind(2, emoji);
-    add.bind(3, userId);
-    add.bind(4, nowTimestamp());
-    add.exec();
+  auto remove = db_.prepare("DELETE FROM chat_message_reactions WHERE message_id = ? AND emoji = ? AND user_id = ?");
+  remove->bind(1, messageId);
+  remove->bind(2, emoji);
+  remove->bind(3, userId);
+  if (remove->exec() == 0) {
+    auto add = db_.prepare("INSERT INTO chat_message_reactions (message_id, emoji, user_id, created_at) VALUES (?, ?, ?, ?)");
+    add->bind(1, messageId);
+    add->bind(2, emoji);
+    add->bind(3, userId);
+    add->bind(4, nowTimestamp());
+    add->exec();
   }
   transaction.commit();
   auto message = find(messageId);
@@ -296,46 +287,43 @@ std::vector<MessageReaction> ChatMessageRepository::toggleReaction(std::int64_t 
 
 std::int64_t ChatMessageRepository::markRead(std::int64_t chatId, std::int64_t userId, std::int64_t messageId) {
   Transaction transaction(db_);
-  SQLite::Statement mark(db_.sql(),
-                         "UPDATE chat_participants SET last_read_message_id = MAX(COALESCE(last_read_message_id, 0), ?), "
+  auto mark = db_.prepare("UPDATE chat_participants SET last_read_message_id = MAX(COALESCE(last_read_message_id, 0), ?), "
                          "updated_at = ? WHERE chat_id = ? AND user_id = ?");
-  mark.bind(1, messageId);
-  mark.bind(2, nowTimestamp());
-  mark.bind(3, chatId);
-  mark.bind(4, userId);
-  mark.exec();
+  mark->bind(1, messageId);
+  mark->bind(2, nowTimestamp());
+  mark->bind(3, chatId);
+  mark->bind(4, userId);
+  mark->exec();
   // Others' messages after the mark are what remains unread.
-  SQLite::Statement recount(db_.sql(),
-                            "UPDATE chat_participants SET unread_messages = (SELECT COUNT(*) FROM chat_messages m "
+  auto recount = db_.prepare("UPDATE chat_participants SET unread_messages = (SELECT COUNT(*) FROM chat_messages m "
                             "WHERE m.chat_id = chat_participants.chat_id "
                             "AND m.id > COALESCE(chat_participants.last_read_message_id, 0) "
                             "AND m.user_id IS NOT chat_participants.user_id) "
                             "WHERE chat_id = ? AND user_id = ? RETURNING unread_messages");
-  recount.bind(1, chatId);
-  recount.bind(2, userId);
+  recount->bind(1, chatId);
+  recount->bind(2, userId);
   std::int64_t unread = 0;
-  if (recount.executeStep()) unread = recount.getColumn(0).getInt64();
-  recount.reset();
+  if (recount->executeStep()) unread = recount->getColumn(0).getInt64();
+  recount->reset();
   transaction.commit();
   return unread;
 }
 
 std::vector<ParticipantUnread> ChatMessageRepository::unreadCounts(std::int64_t chatId) {
-  SQLite::Statement q(db_.sql(), "SELECT user_id, unread_messages FROM chat_participants WHERE chat_id = ?");
-  q.bind(1, chatId);
+  auto q = db_.prepare("SELECT user_id, unread_messages FROM chat_participants WHERE chat_id = ?");
+  q->bind(1, chatId);
   std::vector<ParticipantUnread> out;
-  while (q.executeStep()) out.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64()});
+  while (q->executeStep()) out.push_back({q->getColumn(0).getInt64(), q->getColumn(1).getInt64()});
   return out;
 }
 
 std::int64_t ChatMessageRepository::totalUnread(std::int64_t enterpriseId, std::int64_t userId) {
-  SQLite::Statement q(db_.sql(),
-                      "SELECT COALESCE(SUM(p.unread_messages), 0) FROM chat_participants p JOIN chats c ON c.id = p.chat_id "
+  auto q = db_.prepare("SELECT COALESCE(SUM(p.unread_messages), 0) FROM chat_participants p JOIN chats c ON c.id = p.chat_id "
                       "WHERE p.user_id = ? AND c.enterprise_id = ? AND p.is_listed = 1");
-  q.bind(1, userId);
-  q.bind(2, enterpriseId);
-  q.executeStep();
-  return q.getColumn(0).getInt64();
+  q->bind(1, userId);
+  q->bind(2, enterpriseId);
+  q->executeStep();
+  return q->getColumn(0).getInt64();
 }
 
 ChatFilePage ChatMessageRepository::files(std::int64_t chatId, const std::string& search, const std::string& kind,
@@ -356,30 +344,29 @@ ChatFilePage ChatMessageRepository::files(std::int64_t chatId, const std::string
   };
 
   ChatFilePage out;
-  SQLite::Statement count(db_.sql(), "SELECT COUNT(*)" + from);
-  bindAll(count);
-  count.executeStep();
-  out.total = count.getColumn(0).getInt64();
+  auto count = db_.prepare("SELECT COUNT(*)" + from);
+  bindAll(*count);
+  count->executeStep();
+  out.total = count->getColumn(0).getInt64();
 
-  SQLite::Statement q(db_.sql(),
-                      "SELECT f.id, f.uuid, f.role, f.path, f.name, f.mime_type, f.size, f.duration, m.id, "
+  auto q = db_.prepare("SELECT f.id, f.uuid, f.role, f.path, f.name, f.mime_type, f.size, f.duration, m.id, "
                       "COALESCE(u.name, ''), m.sent_at" + from + " ORDER BY f.id DESC LIMIT :limit OFFSET :offset");
-  bindAll(q);
-  q.bind(":limit", limit);
-  q.bind(":offset", offset);
-  while (q.executeStep()) {
+  bindAll(*q);
+  q->bind(":limit", limit);
+  q->bind(":offset", offset);
+  while (q->executeStep()) {
     ChatFileEntry entry;
-    entry.file.id = q.getColumn(0).getInt64();
-    entry.file.uuid = q.getColumn(1).getString();
-    entry.file.role = q.getColumn(2).getString();
-    entry.file.path = q.getColumn(3).getString();
-    entry.file.name = q.getColumn(4).getString();
-    entry.file.mimeType = q.getColumn(5).getString();
-    entry.file.size = q.getColumn(6).getInt64();
-    if (!q.getColumn(7).isNull()) entry.file.durationSeconds = q.getColumn(7).getInt64();
-    entry.messageId = q.getColumn(8).getInt64();
-    entry.senderName = q.getColumn(9).getString();
-    entry.sentAt = q.getColumn(10).getString();
+    entry.file.id = q->getColumn(0).getInt64();
+    entry.file.uuid = q->getColumn(1).getString();
+    entry.file.role = q->getColumn(2).getString();
+    entry.file.path = q->getColumn(3).getString();
+    entry.file.name = q->getColumn(4).getString();
+    entry.file.mimeType = q->getColumn(5).getString();
+    entry.file.size = q->getColumn(6).getInt64();
+    if (!q->getColumn(7).isNull()) entry.file.durationSeconds = q->getColumn(7).getInt64();
+    entry.messageId = q->getColumn(8).getInt64();
+    entry.senderName = q->getColumn(9).getString();
+    entry.sentAt = q->getColumn(10).getString();
     out.files.push_back(std::move(entry));
   }
   return out;

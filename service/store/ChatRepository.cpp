@@ -78,17 +78,17 @@ const char* chatRoleName(ChatRole role) {
 }
 
 std::optional<Chat> ChatRepository::findById(std::int64_t id) {
-  SQLite::Statement q(db_.sql(), std::string("SELECT ") + kChatColumns + " FROM chats c WHERE c.id = ?");
-  q.bind(1, id);
-  if (!q.executeStep()) return std::nullopt;
-  return readChat(q);
+  auto q = db_.prepare(std::string("SELECT ") + kChatColumns + " FROM chats c WHERE c.id = ?");
+  q->bind(1, id);
+  if (!q->executeStep()) return std::nullopt;
+  return readChat(*q);
 }
 
 std::optional<Chat> ChatRepository::findByEnvironment(std::int64_t environmentId) {
-  SQLite::Statement q(db_.sql(), std::string("SELECT ") + kChatColumns + " FROM chats c WHERE c.environment_id = ?");
-  q.bind(1, environmentId);
-  if (!q.executeStep()) return std::nullopt;
-  return readChat(q);
+  auto q = db_.prepare(std::string("SELECT ") + kChatColumns + " FROM chats c WHERE c.environment_id = ?");
+  q->bind(1, environmentId);
+  if (!q->executeStep()) return std::nullopt;
+  return readChat(*q);
 }
 
 std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& from, const std::string& condition,
@@ -113,36 +113,36 @@ std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& from, con
       "WHERE y.chat_id = c.id AND y.user_id <> :viewer LIMIT 1) "
       " WHERE " +
       condition + " AND " + kViewerMayOpenChat + " ORDER BY c.id";
-  SQLite::Statement q(db_.sql(), sql);
-  q.bind(":viewer", viewerId);
-  bindIfUsed(q, ":privileged", privileged ? 1 : 0);
-  bindIfUsed(q, ":enterprise", enterpriseId);
-  bindIfUsed(q, ":chat", chatId);
+  auto q = db_.prepare(sql);
+  q->bind(":viewer", viewerId);
+  bindIfUsed(*q, ":privileged", privileged ? 1 : 0);
+  bindIfUsed(*q, ":enterprise", enterpriseId);
+  bindIfUsed(*q, ":chat", chatId);
 
   std::vector<ChatEntry> out;
-  while (q.executeStep()) {
+  while (q->executeStep()) {
     ChatEntry entry;
-    entry.chat = readChat(q);
+    entry.chat = readChat(*q);
     int col = kChatColumnCount;
-    entry.isParticipant = q.getColumn(col++).getInt() != 0;
-    entry.isFavorite = q.getColumn(col++).getInt() != 0;
-    entry.isListed = q.getColumn(col++).getInt() != 0;
-    entry.unreadMessages = q.getColumn(col++).getInt64();
-    entry.membersCount = q.getColumn(col++).getInt64();
-    if (!q.getColumn(col).isNull()) {
+    entry.isParticipant = q->getColumn(col++).getInt() != 0;
+    entry.isFavorite = q->getColumn(col++).getInt() != 0;
+    entry.isListed = q->getColumn(col++).getInt() != 0;
+    entry.unreadMessages = q->getColumn(col++).getInt64();
+    entry.membersCount = q->getColumn(col++).getInt64();
+    if (!q->getColumn(col).isNull()) {
       ChatMessage message;
-      message.id = q.getColumn(col).getInt64();
-      message.uuid = q.getColumn(col + 1).getString();
+      message.id = q->getColumn(col).getInt64();
+      message.uuid = q->getColumn(col + 1).getString();
       message.chatId = entry.chat.id;
-      message.text = q.getColumn(col + 2).getString();
-      message.sentAt = q.getColumn(col + 3).getString();
-      if (!q.getColumn(col + 4).isNull()) message.deletedAt = q.getColumn(col + 4).getString();
-      message.author = readPerson(q, col + 5);
+      message.text = q->getColumn(col + 2).getString();
+      message.sentAt = q->getColumn(col + 3).getString();
+      if (!q->getColumn(col + 4).isNull()) message.deletedAt = q->getColumn(col + 4).getString();
+      message.author = readPerson(*q, col + 5);
       entry.lastMessage = std::move(message);
     }
     col += 10;
-    entry.otherUser = readPerson(q, col);
-    if (entry.otherUser) entry.otherUser->email = q.getColumn(col + 5).getString();
+    entry.otherUser = readPerson(*q, col);
+    if (entry.otherUser) entry.otherUser->email = q->getColumn(col + 5).getString();
     out.push_back(std::move(entry));
   }
   return out;
@@ -164,17 +164,16 @@ std::optional<ChatEntry> ChatRepository::entryOf(std::int64_t chatId, std::int64
 }
 
 std::vector<ChatParticipant> ChatRepository::participants(std::int64_t chatId) {
-  SQLite::Statement q(db_.sql(),
-                      "SELECT u.id, u.name, u.profile_photo_path, u.color, u.status, u.email, p.role "
+  auto q = db_.prepare("SELECT u.id, u.name, u.profile_photo_path, u.color, u.status, u.email, p.role "
                       "FROM chat_participants p JOIN users u ON u.id = p.user_id "
                       "WHERE p.chat_id = ? ORDER BY p.created_at, u.id");
-  q.bind(1, chatId);
+  q->bind(1, chatId);
   std::vector<ChatParticipant> out;
-  while (q.executeStep()) {
+  while (q->executeStep()) {
     ChatParticipant participant;
-    participant.user = *readPerson(q, 0);
-    participant.user.email = q.getColumn(5).getString();
-    const auto role = q.getColumn(6).getString();
+    participant.user = *readPerson(*q, 0);
+    participant.user.email = q->getColumn(5).getString();
+    const auto role = q->getColumn(6).getString();
     participant.role = role == "owner" ? ChatRole::Owner : role == "admin" ? ChatRole::Admin : ChatRole::Member;
     out.push_back(std::move(participant));
   }
@@ -182,36 +181,35 @@ std::vector<ChatParticipant> ChatRepository::participants(std::int64_t chatId) {
 }
 
 std::vector<std::int64_t> ChatRepository::participantIds(std::int64_t chatId) {
-  SQLite::Statement q(db_.sql(), "SELECT user_id FROM chat_participants WHERE chat_id = ? ORDER BY user_id");
-  q.bind(1, chatId);
+  auto q = db_.prepare("SELECT user_id FROM chat_participants WHERE chat_id = ? ORDER BY user_id");
+  q->bind(1, chatId);
   std::vector<std::int64_t> out;
-  while (q.executeStep()) out.push_back(q.getColumn(0).getInt64());
+  while (q->executeStep()) out.push_back(q->getColumn(0).getInt64());
   return out;
 }
 
 bool ChatRepository::addParticipant(std::int64_t chatId, std::int64_t userId, ChatRole role) {
   const auto now = nowTimestamp();
-  SQLite::Statement q(db_.sql(),
-                      "INSERT INTO chat_participants (chat_id, user_id, role, created_at, updated_at) "
+  auto q = db_.prepare("INSERT INTO chat_participants (chat_id, user_id, role, created_at, updated_at) "
                       "VALUES (?, ?, ?, ?, ?) ON CONFLICT (chat_id, user_id) DO NOTHING");
-  q.bind(1, chatId);
-  q.bind(2, userId);
-  q.bind(3, chatRoleName(role));
-  q.bind(4, now);
-  q.bind(5, now);
-  return q.exec() > 0;
+  q->bind(1, chatId);
+  q->bind(2, userId);
+  q->bind(3, chatRoleName(role));
+  q->bind(4, now);
+  q->bind(5, now);
+  return q->exec() > 0;
 }
 
 namespace {
 
 std::optional<bool> toggleFlag(Database& db, const char* column, std::int64_t chatId, std::int64_t userId) {
-  SQLite::Statement q(db.sql(), std::string("UPDATE chat_participants SET ") + column + " = 1 - " + column +
+  auto q = db.prepare(std::string("UPDATE chat_participants SET ") + column + " = 1 - " + column +
                                     ", updated_at = ? WHERE chat_id = ? AND user_id = ? RETURNING " + column);
-  q.bind(1, nowTimestamp());
-  q.bind(2, chatId);
-  q.bind(3, userId);
-  if (!q.executeStep()) return std::nullopt;
-  return q.getColumn(0).getInt() != 0;
+  q->bind(1, nowTimestamp());
+  q->bind(2, chatId);
+  q->bind(3, userId);
+  if (!q->executeStep()) return std::nullopt;
+  return q->getColumn(0).getInt() != 0;
 }
 
 }  // namespace
@@ -225,13 +223,12 @@ std::optional<bool> ChatRepository::toggleListed(std::int64_t chatId, std::int64
 }
 
 void ChatRepository::setListed(std::int64_t chatId, std::int64_t userId, bool listed) {
-  SQLite::Statement q(db_.sql(),
-                      "UPDATE chat_participants SET is_listed = ?, updated_at = ? WHERE chat_id = ? AND user_id = ?");
-  q.bind(1, listed ? 1 : 0);
-  q.bind(2, nowTimestamp());
-  q.bind(3, chatId);
-  q.bind(4, userId);
-  q.exec();
+  auto q = db_.prepare("UPDATE chat_participants SET is_listed = ?, updated_at = ? WHERE chat_id = ? AND user_id = ?");
+  q->bind(1, listed ? 1 : 0);
+  q->bind(2, nowTimestamp());
+  q->bind(3, chatId);
+  q->bind(4, userId);
+  q->exec();
 }
 
 namespace {
@@ -244,24 +241,23 @@ std::optional<std::int64_t> insertChat(Database& db, std::int64_t enterpriseId, 
                                        const std::string& photo, std::optional<std::int64_t> environmentId,
                                        const std::optional<std::string>& key, std::optional<std::int64_t> createdBy) {
   const auto now = nowTimestamp();
-  SQLite::Statement q(db.sql(),
-                      "INSERT INTO chats (uuid, enterprise_id, kind, name, description, visibility, color, photo, "
+  auto q = db.prepare("INSERT INTO chats (uuid, enterprise_id, kind, name, description, visibility, color, photo, "
                       "environment_id, direct_key, created_by, created_at, updated_at) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
-  q.bind(1, security::randomUuidV4());
-  q.bind(2, enterpriseId);
-  q.bind(3, kind);
-  q.bind(4, name);
-  if (description) q.bind(5, *description); else q.bind(5);
-  q.bind(6, visibility);
-  q.bind(7, color);
-  q.bind(8, photo);
-  if (environmentId) q.bind(9, *environmentId); else q.bind(9);
-  if (key) q.bind(10, *key); else q.bind(10);
-  if (createdBy) q.bind(11, *createdBy); else q.bind(11);
-  q.bind(12, now);
-  q.bind(13, now);
-  if (q.exec() == 0) return std::nullopt;
+  q->bind(1, security::randomUuidV4());
+  q->bind(2, enterpriseId);
+  q->bind(3, kind);
+  q->bind(4, name);
+  if (description) q->bind(5, *description); else q->bind(5);
+  q->bind(6, visibility);
+  q->bind(7, color);
+  q->bind(8, photo);
+  if (environmentId) q->bind(9, *environmentId); else q->bind(9);
+  if (key) q->bind(10, *key); else q->bind(10);
+  if (createdBy) q->bind(11, *createdBy); else q->bind(11);
+  q->bind(12, now);
+  q->bind(13, now);
+  if (q->exec() == 0) return std::nullopt;
   return db.sql().getLastInsertRowid();
 }
 
@@ -280,11 +276,11 @@ Chat ChatRepository::createChannel(const NewChannel& channel) {
 DirectChat ChatRepository::findOrCreateDirect(std::int64_t enterpriseId, std::int64_t userA, std::int64_t userB) {
   const auto key = directKey(userA, userB);
   auto find = [&]() -> std::optional<Chat> {
-    SQLite::Statement q(db_.sql(), "SELECT id FROM chats WHERE enterprise_id = ? AND direct_key = ?");
-    q.bind(1, enterpriseId);
-    q.bind(2, key);
-    if (!q.executeStep()) return std::nullopt;
-    return findById(q.getColumn(0).getInt64());
+    auto q = db_.prepare("SELECT id FROM chats WHERE enterprise_id = ? AND direct_key = ?");
+    q->bind(1, enterpriseId);
+    q->bind(2, key);
+    if (!q->executeStep()) return std::nullopt;
+    return findById(q->getColumn(0).getInt64());
   };
   if (auto existing = find()) return {*existing, false};
   // The unique (enterprise, pair) key turns a racing second insert into nothing; that
@@ -310,11 +306,11 @@ Chat ChatRepository::findOrCreateEnvironmentChat(const ChatEnvironment& environm
 }
 
 std::optional<ChatRole> ChatRepository::roleOf(std::int64_t chatId, std::int64_t userId) {
-  SQLite::Statement q(db_.sql(), "SELECT role FROM chat_participants WHERE chat_id = ? AND user_id = ?");
-  q.bind(1, chatId);
-  q.bind(2, userId);
-  if (!q.executeStep()) return std::nullopt;
-  const auto role = q.getColumn(0).getString();
+  auto q = db_.prepare("SELECT role FROM chat_participants WHERE chat_id = ? AND user_id = ?");
+  q->bind(1, chatId);
+  q->bind(2, userId);
+  if (!q->executeStep()) return std::nullopt;
+  const auto role = q->getColumn(0).getString();
   return role == "owner" ? ChatRole::Owner : role == "admin" ? ChatRole::Admin : ChatRole::Member;
 }
 

@@ -35,36 +35,35 @@ MessageHits ChatSearchRepository::messages(const SearchScope& scope, const std::
                                            std::int64_t offset) {
   // One pass over the index gives the page and the total; a page past the end still gets one
   // row, with the total and no message.
-  SQLite::Statement q(db_.sql(),
-                      readableChats() + kMatches +
+  auto q = db_.prepare(readableChats() + kMatches +
                           ", hits AS MATERIALIZED (SELECT m.id AS id, found.score AS score " + kFromMatches + ") "
                           ", page AS (SELECT id, score FROM hits ORDER BY score, id DESC LIMIT :limit OFFSET :offset) "
                           "SELECT m.id, m.uuid, m.chat_id, m.text, m.sent_at, m.kind, u.id, u.name, u.profile_photo_path, "
                           "u.color, u.status, (SELECT COUNT(*) FROM hits) FROM (SELECT 1) LEFT JOIN page ON 1 "
                           "LEFT JOIN chat_messages m ON m.id = page.id "
                           "LEFT JOIN users u ON u.id = m.user_id ORDER BY page.score, page.id DESC");
-  bindScope(q, scope, match);
-  q.bind(":limit", limit);
-  q.bind(":offset", offset);
+  bindScope(*q, scope, match);
+  q->bind(":limit", limit);
+  q->bind(":offset", offset);
   MessageHits out;
-  while (q.executeStep()) {
-    out.total = q.getColumn(11).getInt64();
-    if (q.getColumn(0).isNull()) continue;
+  while (q->executeStep()) {
+    out.total = q->getColumn(11).getInt64();
+    if (q->getColumn(0).isNull()) continue;
     MessageHit hit;
     auto& message = hit.message;
-    message.id = q.getColumn(0).getInt64();
-    message.uuid = q.getColumn(1).getString();
-    message.chatId = q.getColumn(2).getInt64();
-    message.text = q.getColumn(3).getString();
-    message.sentAt = q.getColumn(4).getString();
-    hit.kind = q.getColumn(5).getString();
-    if (!q.getColumn(6).isNull()) {
+    message.id = q->getColumn(0).getInt64();
+    message.uuid = q->getColumn(1).getString();
+    message.chatId = q->getColumn(2).getInt64();
+    message.text = q->getColumn(3).getString();
+    message.sentAt = q->getColumn(4).getString();
+    hit.kind = q->getColumn(5).getString();
+    if (!q->getColumn(6).isNull()) {
       ChatPerson author;
-      author.id = q.getColumn(6).getInt64();
-      author.name = q.getColumn(7).getString();
-      author.profilePhotoPath = q.getColumn(8).getString();
-      author.color = q.getColumn(9).getString();
-      author.status = q.getColumn(10).getString();
+      author.id = q->getColumn(6).getInt64();
+      author.name = q->getColumn(7).getString();
+      author.profilePhotoPath = q->getColumn(8).getString();
+      author.color = q->getColumn(9).getString();
+      author.status = q->getColumn(10).getString();
       message.author = std::move(author);
     }
     out.messages.push_back(std::move(hit));
@@ -73,8 +72,7 @@ MessageHits ChatSearchRepository::messages(const SearchScope& scope, const std::
 }
 
 std::vector<ChatHits> ChatSearchRepository::chats(const SearchScope& scope, const std::string& match) {
-  SQLite::Statement q(db_.sql(),
-                      readableChats() + kMatches +
+  auto q = db_.prepare(readableChats() + kMatches +
                           ", hits AS (SELECT m.chat_id AS chat_id, COUNT(*) AS n, MIN(found.score) AS best " +
                           kFromMatches +
                           "GROUP BY m.chat_id) "
@@ -82,11 +80,11 @@ std::vector<ChatHits> ChatSearchRepository::chats(const SearchScope& scope, cons
                           "chat_participants y JOIN users u ON u.id = y.user_id WHERE y.chat_id = c.id "
                           "AND y.user_id <> :viewer LIMIT 1), '') ELSE c.name END, h.n "
                           "FROM hits h JOIN chats c ON c.id = h.chat_id ORDER BY h.best, c.id");
-  bindScope(q, scope, match);
+  bindScope(*q, scope, match);
   std::vector<ChatHits> out;
-  while (q.executeStep())
-    out.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getString(),
-                   q.getColumn(3).getInt64()});
+  while (q->executeStep())
+    out.push_back({q->getColumn(0).getInt64(), q->getColumn(1).getString(), q->getColumn(2).getString(),
+                   q->getColumn(3).getInt64()});
   return out;
 }
 

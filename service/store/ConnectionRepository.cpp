@@ -50,167 +50,160 @@ ConnectionInvite ConnectionRepository::createInvite(std::int64_t senderEnterpris
                                                     const std::string& email, std::int64_t lifetimeSeconds) {
   const auto now = nowTimestamp();
   Transaction transaction(db_);
-  SQLite::Statement stale(db_.sql(),
-                          "UPDATE enterprise_connection_invites SET status = 'expired', updated_at = ? "
+  auto stale = db_.prepare("UPDATE enterprise_connection_invites SET status = 'expired', updated_at = ? "
                           "WHERE sender_enterprise_id = ? AND email = ? AND status = 'pending' AND expires_at <= ?");
-  stale.bind(1, now);
-  stale.bind(2, senderEnterpriseId);
-  stale.bind(3, email);
-  stale.bind(4, nowEpochSeconds());
-  stale.exec();
+  stale->bind(1, now);
+  stale->bind(2, senderEnterpriseId);
+  stale->bind(3, email);
+  stale->bind(4, nowEpochSeconds());
+  stale->exec();
   const auto uuid = security::randomUuidV4();
-  SQLite::Statement q(db_.sql(),
-                      "INSERT INTO enterprise_connection_invites (uuid, sender_enterprise_id, sent_by, email, "
+  auto q = db_.prepare("INSERT INTO enterprise_connection_invites (uuid, sender_enterprise_id, sent_by, email, "
                       "expires_at, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
-  q.bind(1, uuid);
-  q.bind(2, senderEnterpriseId);
-  q.bind(3, sentBy);
-  q.bind(4, email);
-  q.bind(5, nowEpochSeconds() + lifetimeSeconds);
-  q.bind(6, now);
-  q.bind(7, now);
-  q.exec();
+  q->bind(1, uuid);
+  q->bind(2, senderEnterpriseId);
+  q->bind(3, sentBy);
+  q->bind(4, email);
+  q->bind(5, nowEpochSeconds() + lifetimeSeconds);
+  q->bind(6, now);
+  q->bind(7, now);
+  q->exec();
   transaction.commit();
   return *findInvite(uuid);
 }
 
 std::optional<ConnectionInvite> ConnectionRepository::findInvite(const std::string& uuid) {
-  SQLite::Statement q(db_.sql(), std::string(kInviteSelect) + "WHERE i.uuid = ? COLLATE NOCASE");
-  q.bind(1, uuid);
-  if (!q.executeStep()) return std::nullopt;
-  return readInvite(q);
+  auto q = db_.prepare(std::string(kInviteSelect) + "WHERE i.uuid = ? COLLATE NOCASE");
+  q->bind(1, uuid);
+  if (!q->executeStep()) return std::nullopt;
+  return readInvite(*q);
 }
 
 std::optional<ConnectionInvite> ConnectionRepository::usableInviteFrom(std::int64_t senderEnterpriseId,
                                                                        const std::string& email, std::int64_t now) {
-  SQLite::Statement q(db_.sql(), std::string(kInviteSelect) +
+  auto q = db_.prepare(std::string(kInviteSelect) +
                                      "WHERE i.sender_enterprise_id = ? AND i.email = ? AND i.status = 'pending' "
                                      "AND i.expires_at > ?");
-  q.bind(1, senderEnterpriseId);
-  q.bind(2, email);
-  q.bind(3, now);
-  if (!q.executeStep()) return std::nullopt;
-  return readInvite(q);
+  q->bind(1, senderEnterpriseId);
+  q->bind(2, email);
+  q->bind(3, now);
+  if (!q->executeStep()) return std::nullopt;
+  return readInvite(*q);
 }
 
 std::vector<ConnectionInvite> ConnectionRepository::invitesReceived(const std::string& email, std::int64_t now) {
-  SQLite::Statement q(db_.sql(), std::string(kInviteSelect) +
+  auto q = db_.prepare(std::string(kInviteSelect) +
                                      "JOIN enterprises e ON e.id = i.sender_enterprise_id AND e.deleted_at IS NULL "
                                      "WHERE i.email = ? AND i.status = 'pending' AND i.expires_at > ? ORDER BY i.id DESC");
-  q.bind(1, email);
-  q.bind(2, now);
+  q->bind(1, email);
+  q->bind(2, now);
   std::vector<ConnectionInvite> out;
-  while (q.executeStep()) out.push_back(readInvite(q));
+  while (q->executeStep()) out.push_back(readInvite(*q));
   return out;
 }
 
 std::vector<ConnectionInvite> ConnectionRepository::invitesSent(std::int64_t enterpriseId) {
-  SQLite::Statement q(db_.sql(), std::string(kInviteSelect) +
+  auto q = db_.prepare(std::string(kInviteSelect) +
                                      "WHERE i.sender_enterprise_id = ? AND i.status = 'pending' ORDER BY i.id DESC");
-  q.bind(1, enterpriseId);
+  q->bind(1, enterpriseId);
   std::vector<ConnectionInvite> out;
-  while (q.executeStep()) out.push_back(readInvite(q));
+  while (q->executeStep()) out.push_back(readInvite(*q));
   return out;
 }
 
 bool ConnectionRepository::closeInvite(std::int64_t id, const std::string& status) {
-  SQLite::Statement q(db_.sql(),
-                      "UPDATE enterprise_connection_invites SET status = ?, updated_at = ? WHERE id = ? AND status = 'pending'");
-  q.bind(1, status);
-  q.bind(2, nowTimestamp());
-  q.bind(3, id);
-  return q.exec() == 1;
+  auto q = db_.prepare("UPDATE enterprise_connection_invites SET status = ?, updated_at = ? WHERE id = ? AND status = 'pending'");
+  q->bind(1, status);
+  q->bind(2, nowTimestamp());
+  q->bind(3, id);
+  return q->exec() == 1;
 }
 
 Connection ConnectionRepository::connect(std::int64_t firstEnterpriseId, std::int64_t secondEnterpriseId,
                                          std::int64_t createdBy) {
   const auto now = nowTimestamp();
   const auto uuid = security::randomUuidV4();
-  SQLite::Statement q(db_.sql(),
-                      "INSERT INTO enterprise_connections (uuid, enterprise_a_id, enterprise_b_id, created_by, "
+  auto q = db_.prepare("INSERT INTO enterprise_connections (uuid, enterprise_a_id, enterprise_b_id, created_by, "
                       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?)");
-  q.bind(1, uuid);
-  q.bind(2, std::min(firstEnterpriseId, secondEnterpriseId));
-  q.bind(3, std::max(firstEnterpriseId, secondEnterpriseId));
-  q.bind(4, createdBy);
-  q.bind(5, now);
-  q.bind(6, now);
-  q.exec();
+  q->bind(1, uuid);
+  q->bind(2, std::min(firstEnterpriseId, secondEnterpriseId));
+  q->bind(3, std::max(firstEnterpriseId, secondEnterpriseId));
+  q->bind(4, createdBy);
+  q->bind(5, now);
+  q->bind(6, now);
+  q->exec();
   return *findConnection(uuid);
 }
 
 std::optional<Connection> ConnectionRepository::findConnection(const std::string& uuid) {
-  SQLite::Statement q(db_.sql(), std::string(kConnectionSelect) + "WHERE c.uuid = ? COLLATE NOCASE");
-  q.bind(1, uuid);
-  if (!q.executeStep()) return std::nullopt;
-  return readConnection(q);
+  auto q = db_.prepare(std::string(kConnectionSelect) + "WHERE c.uuid = ? COLLATE NOCASE");
+  q->bind(1, uuid);
+  if (!q->executeStep()) return std::nullopt;
+  return readConnection(*q);
 }
 
 std::optional<Connection> ConnectionRepository::findBetween(std::int64_t firstEnterpriseId,
                                                             std::int64_t secondEnterpriseId) {
-  SQLite::Statement q(db_.sql(), std::string(kConnectionSelect) + "WHERE c.enterprise_a_id = ? AND c.enterprise_b_id = ?");
-  q.bind(1, std::min(firstEnterpriseId, secondEnterpriseId));
-  q.bind(2, std::max(firstEnterpriseId, secondEnterpriseId));
-  if (!q.executeStep()) return std::nullopt;
-  return readConnection(q);
+  auto q = db_.prepare(std::string(kConnectionSelect) + "WHERE c.enterprise_a_id = ? AND c.enterprise_b_id = ?");
+  q->bind(1, std::min(firstEnterpriseId, secondEnterpriseId));
+  q->bind(2, std::max(firstEnterpriseId, secondEnterpriseId));
+  if (!q->executeStep()) return std::nullopt;
+  return readConnection(*q);
 }
 
 std::vector<Connection> ConnectionRepository::connectionsOf(std::int64_t enterpriseId) {
-  SQLite::Statement q(db_.sql(), std::string(kConnectionSelect) +
+  auto q = db_.prepare(std::string(kConnectionSelect) +
                                      "JOIN enterprises p ON p.id = CASE WHEN c.enterprise_a_id = ?1 THEN c.enterprise_b_id "
                                      "ELSE c.enterprise_a_id END AND p.deleted_at IS NULL "
                                      "WHERE c.enterprise_a_id = ?1 OR c.enterprise_b_id = ?1 ORDER BY c.id DESC");
-  q.bind(1, enterpriseId);
+  q->bind(1, enterpriseId);
   std::vector<Connection> out;
-  while (q.executeStep()) out.push_back(readConnection(q));
+  while (q->executeStep()) out.push_back(readConnection(*q));
   return out;
 }
 
 void ConnectionRepository::remove(std::int64_t connectionId) {
-  SQLite::Statement q(db_.sql(), "DELETE FROM enterprise_connections WHERE id = ?");
-  q.bind(1, connectionId);
-  q.exec();
+  auto q = db_.prepare("DELETE FROM enterprise_connections WHERE id = ?");
+  q->bind(1, connectionId);
+  q->exec();
 }
 
 std::vector<SharedUser> ConnectionRepository::sharedUsers(std::int64_t connectionId) {
-  SQLite::Statement q(db_.sql(),
-                      "SELECT s.user_id, s.enterprise_id, u.name, u.email, u.profile_photo_path "
+  auto q = db_.prepare("SELECT s.user_id, s.enterprise_id, u.name, u.email, u.profile_photo_path "
                       "FROM enterprise_connection_users s JOIN users u ON u.id = s.user_id "
                       "WHERE s.connection_id = ? ORDER BY u.name, u.id");
-  q.bind(1, connectionId);
+  q->bind(1, connectionId);
   std::vector<SharedUser> out;
-  while (q.executeStep()) {
-    out.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), q.getColumn(2).getString(),
-                   q.getColumn(3).getString(), q.getColumn(4).getString()});
+  while (q->executeStep()) {
+    out.push_back({q->getColumn(0).getInt64(), q->getColumn(1).getInt64(), q->getColumn(2).getString(),
+                   q->getColumn(3).getString(), q->getColumn(4).getString()});
   }
   return out;
 }
 
 std::int64_t ConnectionRepository::sharedCount(std::int64_t connectionId) {
-  SQLite::Statement q(db_.sql(), "SELECT COUNT(*) FROM enterprise_connection_users WHERE connection_id = ?");
-  q.bind(1, connectionId);
-  q.executeStep();
-  return q.getColumn(0).getInt64();
+  auto q = db_.prepare("SELECT COUNT(*) FROM enterprise_connection_users WHERE connection_id = ?");
+  q->bind(1, connectionId);
+  q->executeStep();
+  return q->getColumn(0).getInt64();
 }
 
 bool ConnectionRepository::share(std::int64_t connectionId, std::int64_t enterpriseId, std::int64_t userId) {
-  SQLite::Statement q(db_.sql(),
-                      "INSERT INTO enterprise_connection_users (connection_id, enterprise_id, user_id, created_at) "
+  auto q = db_.prepare("INSERT INTO enterprise_connection_users (connection_id, enterprise_id, user_id, created_at) "
                       "VALUES (?, ?, ?, ?) ON CONFLICT (connection_id, user_id) DO NOTHING");
-  q.bind(1, connectionId);
-  q.bind(2, enterpriseId);
-  q.bind(3, userId);
-  q.bind(4, nowTimestamp());
-  return q.exec() == 1;
+  q->bind(1, connectionId);
+  q->bind(2, enterpriseId);
+  q->bind(3, userId);
+  q->bind(4, nowTimestamp());
+  return q->exec() == 1;
 }
 
 bool ConnectionRepository::unshare(std::int64_t connectionId, std::int64_t enterpriseId, std::int64_t userId) {
-  SQLite::Statement q(db_.sql(),
-                      "DELETE FROM enterprise_connection_users WHERE connection_id = ? AND enterprise_id = ? AND user_id = ?");
-  q.bind(1, connectionId);
-  q.bind(2, enterpriseId);
-  q.bind(3, userId);
-  return q.exec() == 1;
+  auto q = db_.prepare("DELETE FROM enterprise_connection_users WHERE connection_id = ? AND enterprise_id = ? AND user_id = ?");
+  q->bind(1, connectionId);
+  q->bind(2, enterpriseId);
+  q->bind(3, userId);
+  return q->exec() == 1;
 }
 
 }  // namespace zibo::store

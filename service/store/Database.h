@@ -2,6 +2,8 @@
 // The SQLite file: opened in WAL mode with foreign keys on, and brought to the
 // newest schema by numbered migrations. All writes go through this one connection
 // on the service's single event-loop thread.
+#include "store/StatementCache.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <string>
@@ -13,11 +15,15 @@ class Database {
   explicit Database(const std::string& path);
 
   SQLite::Database& sql() { return db_; }
+  // A compiled statement for the text, kept for the next request that asks for it.
+  CachedStatement prepare(std::string_view text) { return statements_.prepare(text); }
+  const StatementCache& statements() const { return statements_; }
   int schemaVersion();
 
  private:
   void migrate();
   SQLite::Database db_;
+  StatementCache statements_{db_};  // declared after the connection, so finalised before it closes
 };
 
 }  // namespace zibo::store

@@ -31,10 +31,10 @@ Invitation readInvitation(SQLite::Statement& q) {
 }
 
 std::optional<Invitation> findOne(Database& db, const std::string& where, const std::string& value) {
-  SQLite::Statement q(db.sql(), std::string(kSelect) + where);
-  q.bind(1, value);
-  if (!q.executeStep()) return std::nullopt;
-  return readInvitation(q);
+  auto q = db.prepare(std::string(kSelect) + where);
+  q->bind(1, value);
+  if (!q->executeStep()) return std::nullopt;
+  return readInvitation(*q);
 }
 
 }  // namespace
@@ -49,29 +49,27 @@ IssuedInvitation InvitationRepository::create(const NewInvitation& fresh) {
   const auto token = security::randomToken(kTokenBytes);
   Transaction transaction(db_);
   if (fresh.email) {
-    SQLite::Statement stale(db_.sql(),
-                            "UPDATE enterprise_invitations SET status = 'expired', updated_at = ? "
+    auto stale = db_.prepare("UPDATE enterprise_invitations SET status = 'expired', updated_at = ? "
                             "WHERE enterprise_id = ? AND email = ? AND status = 'pending' AND expires_at <= ?");
-    stale.bind(1, now);
-    stale.bind(2, fresh.enterpriseId);
-    stale.bind(3, *fresh.email);
-    stale.bind(4, nowEpochSeconds());
-    stale.exec();
+    stale->bind(1, now);
+    stale->bind(2, fresh.enterpriseId);
+    stale->bind(3, *fresh.email);
+    stale->bind(4, nowEpochSeconds());
+    stale->exec();
   }
-  SQLite::Statement q(db_.sql(),
-                      "INSERT INTO enterprise_invitations (uuid, token_hash, enterprise_id, email, role, sender_id, "
+  auto q = db_.prepare("INSERT INTO enterprise_invitations (uuid, token_hash, enterprise_id, email, role, sender_id, "
                       "expires_at, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  q.bind(1, security::randomUuidV4());
-  q.bind(2, security::sha256Hex(token));
-  q.bind(3, fresh.enterpriseId);
-  if (fresh.email) q.bind(4, *fresh.email);
-  else q.bind(4);
-  q.bind(5, roleName(fresh.role));
-  q.bind(6, fresh.senderId);
-  q.bind(7, nowEpochSeconds() + fresh.lifetimeSeconds);
-  q.bind(8, now);
-  q.bind(9, now);
-  q.exec();
+  q->bind(1, security::randomUuidV4());
+  q->bind(2, security::sha256Hex(token));
+  q->bind(3, fresh.enterpriseId);
+  if (fresh.email) q->bind(4, *fresh.email);
+  else q->bind(4);
+  q->bind(5, roleName(fresh.role));
+  q->bind(6, fresh.senderId);
+  q->bind(7, nowEpochSeconds() + fresh.lifetimeSeconds);
+  q->bind(8, now);
+  q->bind(9, now);
+  q->exec();
   const auto id = db_.sql().getLastInsertRowid();
   transaction.commit();
   return {*findById(id), token};
@@ -79,21 +77,20 @@ IssuedInvitation InvitationRepository::create(const NewInvitation& fresh) {
 
 IssuedInvitation InvitationRepository::renew(std::int64_t id, std::int64_t lifetimeSeconds) {
   const auto token = security::randomToken(kTokenBytes);
-  SQLite::Statement q(db_.sql(),
-                      "UPDATE enterprise_invitations SET token_hash = ?, expires_at = ?, updated_at = ? WHERE id = ?");
-  q.bind(1, security::sha256Hex(token));
-  q.bind(2, nowEpochSeconds() + lifetimeSeconds);
-  q.bind(3, nowTimestamp());
-  q.bind(4, id);
-  q.exec();
+  auto q = db_.prepare("UPDATE enterprise_invitations SET token_hash = ?, expires_at = ?, updated_at = ? WHERE id = ?");
+  q->bind(1, security::sha256Hex(token));
+  q->bind(2, nowEpochSeconds() + lifetimeSeconds);
+  q->bind(3, nowTimestamp());
+  q->bind(4, id);
+  q->exec();
   return {*findById(id), token};
 }
 
 std::optional<Invitation> InvitationRepository::findById(std::int64_t id) {
-  SQLite::Statement q(db_.sql(), std::string(kSelect) + "WHERE i.id = ?");
-  q.bind(1, id);
-  if (!q.executeStep()) return std::nullopt;
-  return readInvitation(q);
+  auto q = db_.prepare(std::string(kSelect) + "WHERE i.id = ?");
+  q->bind(1, id);
+  if (!q->executeStep()) return std::nullopt;
+  return readInvitation(*q);
 }
 
 std::optional<Invitation> InvitationRepository::findByUuid(const std::string& uuid) {
@@ -110,43 +107,42 @@ std::optional<Invitation> InvitationRepository::findByUuidOrToken(const std::str
 }
 
 std::optional<Invitation> InvitationRepository::pendingFor(std::int64_t enterpriseId, const std::string& email) {
-  SQLite::Statement q(db_.sql(), std::string(kSelect) +
+  auto q = db_.prepare(std::string(kSelect) +
                                      "WHERE i.enterprise_id = ? AND i.email = ? AND i.status = 'pending'");
-  q.bind(1, enterpriseId);
-  q.bind(2, email);
-  if (!q.executeStep()) return std::nullopt;
-  return readInvitation(q);
+  q->bind(1, enterpriseId);
+  q->bind(2, email);
+  if (!q->executeStep()) return std::nullopt;
+  return readInvitation(*q);
 }
 
 std::vector<Invitation> InvitationRepository::ofEnterprise(std::int64_t enterpriseId) {
-  SQLite::Statement q(db_.sql(), std::string(kSelect) + "WHERE i.enterprise_id = ? ORDER BY i.id DESC");
-  q.bind(1, enterpriseId);
+  auto q = db_.prepare(std::string(kSelect) + "WHERE i.enterprise_id = ? ORDER BY i.id DESC");
+  q->bind(1, enterpriseId);
   std::vector<Invitation> out;
-  while (q.executeStep()) out.push_back(readInvitation(q));
+  while (q->executeStep()) out.push_back(readInvitation(*q));
   return out;
 }
 
 std::vector<Invitation> InvitationRepository::usableForEmail(const std::string& email, std::int64_t now) {
-  SQLite::Statement q(db_.sql(), std::string(kSelect) +
+  auto q = db_.prepare(std::string(kSelect) +
                                      "JOIN enterprises e ON e.id = i.enterprise_id AND e.deleted_at IS NULL "
                                      "WHERE i.email = ? AND i.status = 'pending' AND i.expires_at > ? ORDER BY i.id DESC");
-  q.bind(1, email);
-  q.bind(2, now);
+  q->bind(1, email);
+  q->bind(2, now);
   std::vector<Invitation> out;
-  while (q.executeStep()) out.push_back(readInvitation(q));
+  while (q->executeStep()) out.push_back(readInvitation(*q));
   return out;
 }
 
 bool InvitationRepository::close(std::int64_t id, const std::string& status, std::optional<std::int64_t> acceptedBy) {
-  SQLite::Statement q(db_.sql(),
-                      "UPDATE enterprise_invitations SET status = ?, accepted_by = ?, updated_at = ? "
+  auto q = db_.prepare("UPDATE enterprise_invitations SET status = ?, accepted_by = ?, updated_at = ? "
                       "WHERE id = ? AND status = 'pending'");
-  q.bind(1, status);
-  if (acceptedBy) q.bind(2, *acceptedBy);
-  else q.bind(2);
-  q.bind(3, nowTimestamp());
-  q.bind(4, id);
-  return q.exec() == 1;
+  q->bind(1, status);
+  if (acceptedBy) q->bind(2, *acceptedBy);
+  else q->bind(2);
+  q->bind(3, nowTimestamp());
+  q->bind(4, id);
+  return q->exec() == 1;
 }
 
 }  // namespace zibo::store

@@ -54,96 +54,92 @@ int bindScope(SQLite::Statement& q, const NotificationScope& scope, int first = 
 
 Notification NotificationRepository::create(const NewNotification& notification) {
   const auto now = nowTimestamp();
-  SQLite::Statement q(db_.sql(),
-                      "INSERT INTO notifications (uuid, user_id, enterprise_id, notification_type, context, chat_id, "
+  auto q = db_.prepare("INSERT INTO notifications (uuid, user_id, enterprise_id, notification_type, context, chat_id, "
                       "environment_id, is_invite, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  q.bind(1, security::randomUuidV4());
-  q.bind(2, notification.userId);
-  if (notification.enterpriseId) q.bind(3, *notification.enterpriseId); else q.bind(3);
-  q.bind(4, notification.type);
-  q.bind(5, notification.context.dump());
-  if (notification.chatId) q.bind(6, *notification.chatId); else q.bind(6);
-  if (notification.environmentId) q.bind(7, *notification.environmentId); else q.bind(7);
-  q.bind(8, notification.isInvite ? 1 : 0);
-  q.bind(9, now);
-  q.bind(10, now);
-  q.exec();
+  q->bind(1, security::randomUuidV4());
+  q->bind(2, notification.userId);
+  if (notification.enterpriseId) q->bind(3, *notification.enterpriseId); else q->bind(3);
+  q->bind(4, notification.type);
+  q->bind(5, notification.context.dump());
+  if (notification.chatId) q->bind(6, *notification.chatId); else q->bind(6);
+  if (notification.environmentId) q->bind(7, *notification.environmentId); else q->bind(7);
+  q->bind(8, notification.isInvite ? 1 : 0);
+  q->bind(9, now);
+  q->bind(10, now);
+  q->exec();
   return *findOwned(db_.sql().getLastInsertRowid(), notification.userId);
 }
 
 std::optional<Notification> NotificationRepository::findOwned(std::int64_t id, std::int64_t userId) {
-  SQLite::Statement q(db_.sql(), std::string("SELECT ") + kColumns + " FROM notifications WHERE id = ? AND user_id = ?");
-  q.bind(1, id);
-  q.bind(2, userId);
-  if (!q.executeStep()) return std::nullopt;
-  return readNotification(q);
+  auto q = db_.prepare(std::string("SELECT ") + kColumns + " FROM notifications WHERE id = ? AND user_id = ?");
+  q->bind(1, id);
+  q->bind(2, userId);
+  if (!q->executeStep()) return std::nullopt;
+  return readNotification(*q);
 }
 
 std::vector<Notification> NotificationRepository::list(const NotificationScope& scope, std::int64_t offset,
                                                        std::int64_t limit) {
-  SQLite::Statement q(db_.sql(), std::string("SELECT ") + kColumns + " FROM notifications WHERE " +
+  auto q = db_.prepare(std::string("SELECT ") + kColumns + " FROM notifications WHERE " +
                                      scopeFilter(scope) + " ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?");
-  auto next = bindScope(q, scope);
-  q.bind(next, limit);
-  q.bind(next + 1, offset);
+  auto next = bindScope(*q, scope);
+  q->bind(next, limit);
+  q->bind(next + 1, offset);
   std::vector<Notification> out;
-  while (q.executeStep()) out.push_back(readNotification(q));
+  while (q->executeStep()) out.push_back(readNotification(*q));
   return out;
 }
 
 std::int64_t NotificationRepository::count(const NotificationScope& scope) {
-  SQLite::Statement q(db_.sql(), "SELECT COUNT(*) FROM notifications WHERE " + scopeFilter(scope));
-  bindScope(q, scope);
-  q.executeStep();
-  return q.getColumn(0).getInt64();
+  auto q = db_.prepare("SELECT COUNT(*) FROM notifications WHERE " + scopeFilter(scope));
+  bindScope(*q, scope);
+  q->executeStep();
+  return q->getColumn(0).getInt64();
 }
 
 std::int64_t NotificationRepository::countUnread(const NotificationScope& scope) {
-  SQLite::Statement q(db_.sql(),
-                      "SELECT COUNT(*) FROM notifications WHERE " + scopeFilter(scope) + " AND verified_at IS NULL");
-  bindScope(q, scope);
-  q.executeStep();
-  return q.getColumn(0).getInt64();
+  auto q = db_.prepare("SELECT COUNT(*) FROM notifications WHERE " + scopeFilter(scope) + " AND verified_at IS NULL");
+  bindScope(*q, scope);
+  q->executeStep();
+  return q->getColumn(0).getInt64();
 }
 
 bool NotificationRepository::markVerified(std::int64_t id, std::int64_t userId) {
-  SQLite::Statement q(db_.sql(),
-                      "UPDATE notifications SET verified_at = COALESCE(verified_at, ?1), updated_at = ?1 "
+  auto q = db_.prepare("UPDATE notifications SET verified_at = COALESCE(verified_at, ?1), updated_at = ?1 "
                       "WHERE id = ?2 AND user_id = ?3");
-  q.bind(1, nowTimestamp());
-  q.bind(2, id);
-  q.bind(3, userId);
-  return q.exec() > 0;
+  q->bind(1, nowTimestamp());
+  q->bind(2, id);
+  q->bind(3, userId);
+  return q->exec() > 0;
 }
 
 bool NotificationRepository::setArchived(std::int64_t id, std::int64_t userId, bool archived) {
-  SQLite::Statement q(db_.sql(),
-                      archived ? "UPDATE notifications SET archived_at = COALESCE(archived_at, ?1), updated_at = ?1 "
+  auto q = db_.prepare(archived ? "UPDATE notifications SET archived_at = COALESCE(archived_at, ?1), updated_at = ?1 "
                                  "WHERE id = ?2 AND user_id = ?3"
                                : "UPDATE notifications SET archived_at = NULL, updated_at = ?1 "
                                  "WHERE id = ?2 AND user_id = ?3");
-  q.bind(1, nowTimestamp());
-  q.bind(2, id);
-  q.bind(3, userId);
-  return q.exec() > 0;
+  q->bind(1, nowTimestamp());
+  q->bind(2, id);
+  q->bind(3, userId);
+  return q->exec() > 0;
 }
 
 std::int64_t NotificationRepository::verifyAll(const NotificationScope& scope) {
-  SQLite::Statement q(db_.sql(), "UPDATE notifications SET verified_at = ?1, updated_at = ?1 WHERE " +
+  auto q = db_.prepare("UPDATE notifications SET verified_at = ?1, updated_at = ?1 WHERE " +
                                      scopeFilter(scope) + " AND verified_at IS NULL");
-  q.bind(1, nowTimestamp());
-  bindScope(q, scope, 2);
-  return q.exec();
+  q->bind(1, nowTimestamp());
+  bindScope(*q, scope, 2);
+  return q->exec();
 }
 
 std::int64_t NotificationRepository::setAllArchived(const NotificationScope& scope, bool archived) {
   auto all = scope;
   all.box = archived ? NotificationBox::Inbox : NotificationBox::Archived;
-  SQLite::Statement q(db_.sql(), std::string("UPDATE notifications SET archived_at = ") + (archived ? "?1" : "NULL") +
+  auto q = db_.prepare(std::string("UPDATE notifications SET archived_at = ") + (archived ? "?1" : "NULL") +
                                      ", updated_at = ?1 WHERE " + scopeFilter(all));
-  q.bind(1, nowTimestamp());
-  bindScope(q, all, 2);
-  return q.exec();
+  q->bind(1, nowTimestamp());
+  bindScope(*q, all, 2);
+  return q->exec();
 }
 
 }  // namespace zibo::store

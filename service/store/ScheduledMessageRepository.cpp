@@ -43,36 +43,34 @@ ScheduledMessage readEntry(SQLite::Statement& q) {
 ScheduledMessage ScheduledMessageRepository::add(const NewScheduledMessage& message) {
   const auto now = nowTimestamp();
   Transaction transaction(db_);
-  SQLite::Statement insert(db_.sql(),
-                           "INSERT INTO chat_scheduled_messages (uuid, chat_id, user_id, text, parent_id, mentions, "
+  auto insert = db_.prepare("INSERT INTO chat_scheduled_messages (uuid, chat_id, user_id, text, parent_id, mentions, "
                            "scheduled_at, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  insert.bind(1, security::randomUuidV4());
-  insert.bind(2, message.chatId);
-  insert.bind(3, message.authorId);
-  insert.bind(4, message.text);
-  if (message.parentId) insert.bind(5, *message.parentId); else insert.bind(5);
-  if (message.mentions.is_null()) insert.bind(6); else insert.bind(6, message.mentions.dump());
-  insert.bind(7, formatTimestamp(message.scheduledAt));
-  insert.bind(8, now);
-  insert.bind(9, now);
-  insert.exec();
+  insert->bind(1, security::randomUuidV4());
+  insert->bind(2, message.chatId);
+  insert->bind(3, message.authorId);
+  insert->bind(4, message.text);
+  if (message.parentId) insert->bind(5, *message.parentId); else insert->bind(5);
+  if (message.mentions.is_null()) insert->bind(6); else insert->bind(6, message.mentions.dump());
+  insert->bind(7, formatTimestamp(message.scheduledAt));
+  insert->bind(8, now);
+  insert->bind(9, now);
+  insert->exec();
   const auto id = db_.sql().getLastInsertRowid();
   int position = 0;
   for (const auto& file : message.files) {
-    SQLite::Statement q(db_.sql(),
-                        "INSERT INTO chat_scheduled_message_files (uuid, scheduled_message_id, role, position, path, "
+    auto q = db_.prepare("INSERT INTO chat_scheduled_message_files (uuid, scheduled_message_id, role, position, path, "
                         "name, mime_type, size, duration, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    q.bind(1, security::randomUuidV4());
-    q.bind(2, id);
-    q.bind(3, file.role);
-    q.bind(4, position++);
-    q.bind(5, file.path);
-    q.bind(6, file.name);
-    q.bind(7, file.mimeType);
-    q.bind(8, file.size);
-    if (file.durationSeconds) q.bind(9, *file.durationSeconds); else q.bind(9);
-    q.bind(10, now);
-    q.exec();
+    q->bind(1, security::randomUuidV4());
+    q->bind(2, id);
+    q->bind(3, file.role);
+    q->bind(4, position++);
+    q->bind(5, file.path);
+    q->bind(6, file.name);
+    q->bind(7, file.mimeType);
+    q->bind(8, file.size);
+    if (file.durationSeconds) q->bind(9, *file.durationSeconds); else q->bind(9);
+    q->bind(10, now);
+    q->exec();
   }
   transaction.commit();
   return *find(id);
@@ -112,66 +110,63 @@ std::vector<ScheduledMessage> ScheduledMessageRepository::due(std::int64_t now, 
 }
 
 std::optional<std::int64_t> ScheduledMessageRepository::nextDueAt() {
-  SQLite::Statement q(db_.sql(), "SELECT MIN(scheduled_at) FROM chat_scheduled_messages WHERE status = 'pending'");
-  if (!q.executeStep() || q.getColumn(0).isNull()) return std::nullopt;
-  return parseTimestamp(q.getColumn(0).getString());
+  auto q = db_.prepare("SELECT MIN(scheduled_at) FROM chat_scheduled_messages WHERE status = 'pending'");
+  if (!q->executeStep() || q->getColumn(0).isNull()) return std::nullopt;
+  return parseTimestamp(q->getColumn(0).getString());
 }
 
 bool ScheduledMessageRepository::markSent(std::int64_t id, std::int64_t messageId) {
-  SQLite::Statement q(db_.sql(),
-                      "UPDATE chat_scheduled_messages SET status = 'sent', message_id = ?, updated_at = ? "
+  auto q = db_.prepare("UPDATE chat_scheduled_messages SET status = 'sent', message_id = ?, updated_at = ? "
                       "WHERE id = ? AND status = 'pending'");
-  q.bind(1, messageId);
-  q.bind(2, nowTimestamp());
-  q.bind(3, id);
-  return q.exec() > 0;
+  q->bind(1, messageId);
+  q->bind(2, nowTimestamp());
+  q->bind(3, id);
+  return q->exec() > 0;
 }
 
 bool ScheduledMessageRepository::markFailed(std::int64_t id, const std::string& reason) {
-  SQLite::Statement q(db_.sql(),
-                      "UPDATE chat_scheduled_messages SET status = 'failed', failure_reason = ?, updated_at = ? "
+  auto q = db_.prepare("UPDATE chat_scheduled_messages SET status = 'failed', failure_reason = ?, updated_at = ? "
                       "WHERE id = ? AND status = 'pending'");
-  q.bind(1, reason);
-  q.bind(2, nowTimestamp());
-  q.bind(3, id);
-  return q.exec() > 0;
+  q->bind(1, reason);
+  q->bind(2, nowTimestamp());
+  q->bind(3, id);
+  return q->exec() > 0;
 }
 
 bool ScheduledMessageRepository::removePending(std::int64_t id) {
-  SQLite::Statement q(db_.sql(), "DELETE FROM chat_scheduled_messages WHERE id = ? AND status = 'pending'");
-  q.bind(1, id);
-  return q.exec() > 0;
+  auto q = db_.prepare("DELETE FROM chat_scheduled_messages WHERE id = ? AND status = 'pending'");
+  q->bind(1, id);
+  return q->exec() > 0;
 }
 
 std::vector<ScheduledMessage> ScheduledMessageRepository::select(const std::string& where,
                                                                  const std::function<void(SQLite::Statement&)>& bind) {
-  SQLite::Statement q(db_.sql(), std::string(kSelect) + where);
-  bind(q);
+  auto q = db_.prepare(std::string(kSelect) + where);
+  bind(*q);
   std::vector<ScheduledMessage> out;
   std::map<std::int64_t, std::size_t> byId;
-  while (q.executeStep()) {
-    byId[q.getColumn(0).getInt64()] = out.size();
-    out.push_back(readEntry(q));
+  while (q->executeStep()) {
+    byId[q->getColumn(0).getInt64()] = out.size();
+    out.push_back(readEntry(*q));
   }
   if (out.empty()) return out;
   // The files of all of them in one pass.
   std::string ids;
   for (const auto& entry : byId) ids += (ids.empty() ? "" : ",") + std::to_string(entry.first);
-  SQLite::Statement files(db_.sql(),
-                          "SELECT scheduled_message_id, id, uuid, role, path, name, mime_type, size, duration "
+  auto files = db_.prepare("SELECT scheduled_message_id, id, uuid, role, path, name, mime_type, size, duration "
                           "FROM chat_scheduled_message_files WHERE scheduled_message_id IN (" + ids +
                               ") ORDER BY scheduled_message_id, position");
-  while (files.executeStep()) {
+  while (files->executeStep()) {
     MessageFile file;
-    file.id = files.getColumn(1).getInt64();
-    file.uuid = files.getColumn(2).getString();
-    file.role = files.getColumn(3).getString();
-    file.path = files.getColumn(4).getString();
-    file.name = files.getColumn(5).getString();
-    file.mimeType = files.getColumn(6).getString();
-    file.size = files.getColumn(7).getInt64();
-    if (!files.getColumn(8).isNull()) file.durationSeconds = files.getColumn(8).getInt64();
-    out[byId.at(files.getColumn(0).getInt64())].files.push_back(std::move(file));
+    file.id = files->getColumn(1).getInt64();
+    file.uuid = files->getColumn(2).getString();
+    file.role = files->getColumn(3).getString();
+    file.path = files->getColumn(4).getString();
+    file.name = files->getColumn(5).getString();
+    file.mimeType = files->getColumn(6).getString();
+    file.size = files->getColumn(7).getInt64();
+    if (!files->getColumn(8).isNull()) file.durationSeconds = files->getColumn(8).getInt64();
+    out[byId.at(files->getColumn(0).getInt64())].files.push_back(std::move(file));
   }
   return out;
 }

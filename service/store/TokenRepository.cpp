@@ -8,42 +8,41 @@ namespace zibo::store {
 
 std::string TokenRepository::issue(std::int64_t userId) {
   auto token = security::randomToken(40);
-  SQLite::Statement q(db_.sql(),
-                      "INSERT INTO access_tokens (user_id, token_hash, expires_at, created_at) VALUES (?, ?, ?, ?)");
-  q.bind(1, userId);
-  q.bind(2, security::sha256Hex(token));
-  q.bind(3, nowEpochSeconds() + lifetimeSeconds_);
-  q.bind(4, nowTimestamp());
-  q.exec();
+  auto q = db_.prepare("INSERT INTO access_tokens (user_id, token_hash, expires_at, created_at) VALUES (?, ?, ?, ?)");
+  q->bind(1, userId);
+  q->bind(2, security::sha256Hex(token));
+  q->bind(3, nowEpochSeconds() + lifetimeSeconds_);
+  q->bind(4, nowTimestamp());
+  q->exec();
   return token;
 }
 
 std::optional<std::int64_t> TokenRepository::userFor(const std::string& plainToken) {
   if (plainToken.empty() || plainToken.size() > 256) return std::nullopt;
-  SQLite::Statement q(db_.sql(), "SELECT user_id FROM access_tokens WHERE token_hash = ? AND expires_at > ?");
-  q.bind(1, security::sha256Hex(plainToken));
-  q.bind(2, nowEpochSeconds());
-  if (!q.executeStep()) return std::nullopt;
-  return q.getColumn(0).getInt64();
+  auto q = db_.prepare("SELECT user_id FROM access_tokens WHERE token_hash = ? AND expires_at > ?");
+  q->bind(1, security::sha256Hex(plainToken));
+  q->bind(2, nowEpochSeconds());
+  if (!q->executeStep()) return std::nullopt;
+  return q->getColumn(0).getInt64();
 }
 
 void TokenRepository::revoke(const std::string& plainToken) {
-  SQLite::Statement q(db_.sql(), "DELETE FROM access_tokens WHERE token_hash = ?");
-  q.bind(1, security::sha256Hex(plainToken));
-  q.exec();
+  auto q = db_.prepare("DELETE FROM access_tokens WHERE token_hash = ?");
+  q->bind(1, security::sha256Hex(plainToken));
+  q->exec();
 }
 
 void TokenRepository::revokeAllOf(std::int64_t userId) {
-  SQLite::Statement q(db_.sql(), "DELETE FROM access_tokens WHERE user_id = ?");
-  q.bind(1, userId);
-  q.exec();
+  auto q = db_.prepare("DELETE FROM access_tokens WHERE user_id = ?");
+  q->bind(1, userId);
+  q->exec();
 }
 
 void TokenRepository::revokeAllOfExcept(std::int64_t userId, const std::string& keptPlainToken) {
-  SQLite::Statement q(db_.sql(), "DELETE FROM access_tokens WHERE user_id = ? AND token_hash <> ?");
-  q.bind(1, userId);
-  q.bind(2, security::sha256Hex(keptPlainToken));
-  q.exec();
+  auto q = db_.prepare("DELETE FROM access_tokens WHERE user_id = ? AND token_hash <> ?");
+  q->bind(1, userId);
+  q->bind(2, security::sha256Hex(keptPlainToken));
+  q->exec();
 }
 
 }  // namespace zibo::store

@@ -51,67 +51,65 @@ void bindOptional(SQLite::Statement& q, int index, const std::optional<std::stri
 }  // namespace
 
 std::optional<User> UserRepository::findById(std::int64_t id) {
-  SQLite::Statement q(db_.sql(), std::string("SELECT ") + kColumns + " FROM users WHERE id = ?");
-  q.bind(1, id);
-  if (!q.executeStep()) return std::nullopt;
-  return readUser(q);
+  auto q = db_.prepare(std::string("SELECT ") + kColumns + " FROM users WHERE id = ?");
+  q->bind(1, id);
+  if (!q->executeStep()) return std::nullopt;
+  return readUser(*q);
 }
 
 std::optional<User> UserRepository::findByEmail(const std::string& email) {
-  SQLite::Statement q(db_.sql(), std::string("SELECT ") + kColumns + " FROM users WHERE email = ?");
-  q.bind(1, email);
-  if (!q.executeStep()) return std::nullopt;
-  return readUser(q);
+  auto q = db_.prepare(std::string("SELECT ") + kColumns + " FROM users WHERE email = ?");
+  q->bind(1, email);
+  if (!q->executeStep()) return std::nullopt;
+  return readUser(*q);
 }
 
 User UserRepository::create(const NewUser& user) {
   const auto now = nowTimestamp();
-  SQLite::Statement q(db_.sql(),
-                      "INSERT INTO users (uuid, name, email, password_hash, email_verified_at, color, language, "
+  auto q = db_.prepare("INSERT INTO users (uuid, name, email, password_hash, email_verified_at, color, language, "
                       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  q.bind(1, security::randomUuidV4());
-  q.bind(2, user.name);
-  q.bind(3, user.email);
-  q.bind(4, user.passwordHash);
-  bindOptional(q, 5, user.emailVerified ? std::optional<std::string>(now) : std::nullopt);
-  q.bind(6, user.color);
-  bindOptional(q, 7, user.language);
-  q.bind(8, now);
-  q.bind(9, now);
-  q.exec();
+  q->bind(1, security::randomUuidV4());
+  q->bind(2, user.name);
+  q->bind(3, user.email);
+  q->bind(4, user.passwordHash);
+  bindOptional(*q, 5, user.emailVerified ? std::optional<std::string>(now) : std::nullopt);
+  q->bind(6, user.color);
+  bindOptional(*q, 7, user.language);
+  q->bind(8, now);
+  q->bind(9, now);
+  q->exec();
   return *findById(db_.sql().getLastInsertRowid());
 }
 
 void UserRepository::updateProfile(std::int64_t id, const ProfileChanges& c) {
-  SQLite::Statement q(db_.sql(),
-                      "UPDATE users SET name = COALESCE(?, name), first_name = COALESCE(?, first_name), "
+  auto q = db_.prepare("UPDATE users SET name = COALESCE(?, name), first_name = COALESCE(?, first_name), "
                       "last_name = COALESCE(?, last_name), about = COALESCE(?, about), url = COALESCE(?, url), "
                       "company = COALESCE(?, company), updated_at = ? WHERE id = ?");
-  bindOptional(q, 1, c.name);
-  bindOptional(q, 2, c.firstName);
-  bindOptional(q, 3, c.lastName);
-  bindOptional(q, 4, c.about);
-  bindOptional(q, 5, c.url);
-  bindOptional(q, 6, c.company);
-  q.bind(7, nowTimestamp());
-  q.bind(8, id);
-  q.exec();
+  bindOptional(*q, 1, c.name);
+  bindOptional(*q, 2, c.firstName);
+  bindOptional(*q, 3, c.lastName);
+  bindOptional(*q, 4, c.about);
+  bindOptional(*q, 5, c.url);
+  bindOptional(*q, 6, c.company);
+  q->bind(7, nowTimestamp());
+  q->bind(8, id);
+  q->exec();
 }
 
 namespace {
 void setColumn(Database& db, const char* sql, std::int64_t id, const std::optional<std::string>& value) {
-  SQLite::Statement q(db.sql(), sql);
-  bindOptional(q, 1, value);
-  q.bind(2, nowTimestamp());
-  q.bind(3, id);
-  q.exec();
+  auto q = db.prepare(sql);
+  bindOptional(*q, 1, value);
+  q->bind(2, nowTimestamp());
+  q->bind(3, id);
+  q->exec();
 }
 void setIdColumn(Database& db, const char* sql, std::int64_t id, std::int64_t value) {
-  SQLite::Statement q(db.sql(), sql);
-  q.bind(1, value);
-  q.bind(2, nowTimestamp());
-  q.bind(3, id);
-  q.exec();
+  auto q = db.prepare(sql);
+  q->bind(1, value);
+  q->bind(2, nowTimestamp());
+  q->bind(3, id);
+  q->exec();
 }
 }  // namespace
 

@@ -30,89 +30,87 @@ ChatWebhook readWebhook(SQLite::Statement& q) {
 }  // namespace
 
 std::optional<ChatWebhook> WebhookRepository::findByChat(std::int64_t chatId) {
-  SQLite::Statement q(db_.sql(), std::string(kSelectWebhooks) + "WHERE w.chat_id = ?");
-  q.bind(1, chatId);
-  if (!q.executeStep()) return std::nullopt;
-  return readWebhook(q);
+  auto q = db_.prepare(std::string(kSelectWebhooks) + "WHERE w.chat_id = ?");
+  q->bind(1, chatId);
+  if (!q->executeStep()) return std::nullopt;
+  return readWebhook(*q);
 }
 
 std::optional<ChatWebhook> WebhookRepository::findByTokenHash(const std::string& tokenHash) {
-  SQLite::Statement q(db_.sql(), std::string(kSelectWebhooks) + "WHERE w.token_hash = ?");
-  q.bind(1, tokenHash);
-  if (!q.executeStep()) return std::nullopt;
-  return readWebhook(q);
+  auto q = db_.prepare(std::string(kSelectWebhooks) + "WHERE w.token_hash = ?");
+  q->bind(1, tokenHash);
+  if (!q->executeStep()) return std::nullopt;
+  return readWebhook(*q);
 }
 
 std::optional<ChatWebhook> WebhookRepository::create(const NewWebhook& webhook) {
   const auto now = nowTimestamp();
-  SQLite::Statement q(db_.sql(),
-                      "INSERT INTO chat_webhooks (uuid, chat_id, name, token_hash, token_hint, created_by, created_at, "
+  auto q = db_.prepare("INSERT INTO chat_webhooks (uuid, chat_id, name, token_hash, token_hint, created_by, created_at, "
                       "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (chat_id) DO NOTHING");
-  q.bind(1, security::randomUuidV4());
-  q.bind(2, webhook.chatId);
-  if (webhook.name) q.bind(3, *webhook.name);
-  else q.bind(3);
-  q.bind(4, webhook.tokenHash);
-  q.bind(5, webhook.tokenHint);
-  q.bind(6, webhook.createdBy);
-  q.bind(7, now);
-  q.bind(8, now);
-  if (q.exec() == 0) return std::nullopt;
+  q->bind(1, security::randomUuidV4());
+  q->bind(2, webhook.chatId);
+  if (webhook.name) q->bind(3, *webhook.name);
+  else q->bind(3);
+  q->bind(4, webhook.tokenHash);
+  q->bind(5, webhook.tokenHint);
+  q->bind(6, webhook.createdBy);
+  q->bind(7, now);
+  q->bind(8, now);
+  if (q->exec() == 0) return std::nullopt;
   return findByChat(webhook.chatId);
 }
 
 void WebhookRepository::setActive(std::int64_t id, bool active) {
-  SQLite::Statement q(db_.sql(), "UPDATE chat_webhooks SET active = ?, updated_at = ? WHERE id = ?");
-  q.bind(1, active ? 1 : 0);
-  q.bind(2, nowTimestamp());
-  q.bind(3, id);
-  q.exec();
+  auto q = db_.prepare("UPDATE chat_webhooks SET active = ?, updated_at = ? WHERE id = ?");
+  q->bind(1, active ? 1 : 0);
+  q->bind(2, nowTimestamp());
+  q->bind(3, id);
+  q->exec();
 }
 
 void WebhookRepository::setName(std::int64_t id, const std::optional<std::string>& name) {
-  SQLite::Statement q(db_.sql(), "UPDATE chat_webhooks SET name = ?, updated_at = ? WHERE id = ?");
-  if (name) q.bind(1, *name);
-  else q.bind(1);
-  q.bind(2, nowTimestamp());
-  q.bind(3, id);
-  q.exec();
+  auto q = db_.prepare("UPDATE chat_webhooks SET name = ?, updated_at = ? WHERE id = ?");
+  if (name) q->bind(1, *name);
+  else q->bind(1);
+  q->bind(2, nowTimestamp());
+  q->bind(3, id);
+  q->exec();
 }
 
 void WebhookRepository::replaceToken(std::int64_t id, const std::string& tokenHash, const std::string& tokenHint) {
-  SQLite::Statement q(db_.sql(), "UPDATE chat_webhooks SET token_hash = ?, token_hint = ?, updated_at = ? WHERE id = ?");
-  q.bind(1, tokenHash);
-  q.bind(2, tokenHint);
-  q.bind(3, nowTimestamp());
-  q.bind(4, id);
-  q.exec();
+  auto q = db_.prepare("UPDATE chat_webhooks SET token_hash = ?, token_hint = ?, updated_at = ? WHERE id = ?");
+  q->bind(1, tokenHash);
+  q->bind(2, tokenHint);
+  q->bind(3, nowTimestamp());
+  q->bind(4, id);
+  q->exec();
 }
 
 void WebhookRepository::markUsed(std::int64_t id) {
-  SQLite::Statement q(db_.sql(), "UPDATE chat_webhooks SET last_used_at = ? WHERE id = ?");
-  q.bind(1, nowTimestamp());
-  q.bind(2, id);
-  q.exec();
+  auto q = db_.prepare("UPDATE chat_webhooks SET last_used_at = ? WHERE id = ?");
+  q->bind(1, nowTimestamp());
+  q->bind(2, id);
+  q->exec();
 }
 
 void WebhookRepository::remove(std::int64_t id) {
-  SQLite::Statement q(db_.sql(), "DELETE FROM chat_webhooks WHERE id = ?");
-  q.bind(1, id);
-  q.exec();
+  auto q = db_.prepare("DELETE FROM chat_webhooks WHERE id = ?");
+  q->bind(1, id);
+  q->exec();
 }
 
 std::vector<ChatWebhook> WebhookRepository::managedBy(std::int64_t viewerId, std::int64_t enterpriseId,
                                                       bool privileged) {
-  SQLite::Statement q(db_.sql(),
-                      std::string(kSelectWebhooks) +
+  auto q = db_.prepare(std::string(kSelectWebhooks) +
                           "LEFT JOIN chat_participants p ON p.chat_id = c.id AND p.user_id = :viewer "
                           "WHERE c.enterprise_id = :enterprise AND c.kind = 'channel' AND "
                           "(p.role IN ('owner', 'admin') OR (:privileged = 1 AND (c.visibility = 'public' "
                           "OR p.user_id IS NOT NULL))) ORDER BY c.name COLLATE NOCASE, w.id");
-  q.bind(":viewer", viewerId);
-  q.bind(":enterprise", enterpriseId);
-  q.bind(":privileged", privileged ? 1 : 0);
+  q->bind(":viewer", viewerId);
+  q->bind(":enterprise", enterpriseId);
+  q->bind(":privileged", privileged ? 1 : 0);
   std::vector<ChatWebhook> out;
-  while (q.executeStep()) out.push_back(readWebhook(q));
+  while (q->executeStep()) out.push_back(readWebhook(*q));
   return out;
 }
 
