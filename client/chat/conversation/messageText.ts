@@ -49,7 +49,8 @@ export function systemLine(message: Message): string | null {
   }
 }
 
-const LEADING_MARKS = /^[\s\p{Extended_Pictographic}\uFE0Fℹ✅⚠❌]+/u;
+// Emoji with their joiners, variation selectors, skin tones and flag halves, and the status signs.
+const LEADING_MARKS = /^[\s\p{Extended_Pictographic}\p{Emoji_Modifier}\p{Regional_Indicator}\u200D\uFE0F\u20E3ℹ✅⚠❌]+/u;
 
 /** A webhook card: from `content.webhook`, else built from the system fields and the text. */
 export function webhookCardOf(message: Message): WebhookCard {
