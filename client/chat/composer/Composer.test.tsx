@@ -1,19 +1,12 @@
-import { QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { workService } from "../../core/api/workService";
-import { AuthContext } from "../../core/holders/AuthProvider";
-import { EnterpriseContext } from "../../core/holders/EnterpriseProvider";
-import { createQueryClient } from "../../core/queryClient";
-import { FakeRealtimeClient } from "../../core/realtime/fakeRealtimeClient";
-import { RealtimeContext } from "../../core/realtime/hooks";
-import { answered, fakeAuth, fakeEnterprise } from "../../enterprise/testHarness";
-import { fakeChatRegistry } from "../chatTestHarness";
+import { answered } from "../../enterprise/testHarness";
 import type { ChatDetail } from "../chatRecords";
 import { ConversationView } from "../conversation/ConversationView";
-import { ChatContext } from "../registry/ChatProvider";
+import { renderConversationPart } from "../conversation/conversationTestHarness";
 import { unsentFiles } from "./unsentFiles";
 
 const toast = vi.hoisted(() => ({ error: vi.fn(), success: vi.fn(), info: vi.fn(), loading: vi.fn(), dismiss: vi.fn() }));
@@ -60,19 +53,7 @@ function Switchable() {
 }
 
 function renderConversation() {
-  render(
-    <QueryClientProvider client={createQueryClient(vi.fn())}>
-      <RealtimeContext.Provider value={new FakeRealtimeClient()}>
-        <AuthContext.Provider value={fakeAuth()}>
-          <EnterpriseContext.Provider value={fakeEnterprise()}>
-            <ChatContext.Provider value={fakeChatRegistry()}>
-              <Switchable />
-            </ChatContext.Provider>
-          </EnterpriseContext.Provider>
-        </AuthContext.Provider>
-      </RealtimeContext.Provider>
-    </QueryClientProvider>,
-  );
+  renderConversationPart(<Switchable />);
 }
 
 const input = () => screen.findByRole("textbox", { name: "Mensagem" });

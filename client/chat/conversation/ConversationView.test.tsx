@@ -1,40 +1,18 @@
-import { QueryClientProvider } from "@tanstack/react-query";
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { workService } from "../../core/api/workService";
-import { AuthContext } from "../../core/holders/AuthProvider";
-import { createQueryClient } from "../../core/queryClient";
-import { FakeRealtimeClient } from "../../core/realtime/fakeRealtimeClient";
-import { RealtimeContext } from "../../core/realtime/hooks";
-import { EnterpriseContext } from "../../core/holders/EnterpriseProvider";
-import { answered, fakeAuth, fakeEnterprise, USER } from "../../enterprise/testHarness";
+import { answered, USER } from "../../enterprise/testHarness";
 import type { ChatDetail } from "../chatRecords";
-import { ChatContext, type ChatRegistry } from "../registry/ChatProvider";
+import { renderConversationPart } from "./conversationTestHarness";
 import { ConversationView, NOT_LOADED_MESSAGE, type JumpRequest } from "./ConversationView";
+import { useConversation, type Conversation } from "./useConversation";
 import type { Message } from "./messageRecords";
 
 const CHANNEL = "private-enterprise.5.chat.9";
 const chat: ChatDetail = { id: 9, kind: "channel", name: "geral", ws_channel: { name: CHANNEL }, unread_messages: 0, participants: [] };
 
 const older: Message = { id: 1, author: { id: 2, name: "Bruno" }, content: { text: "Bom dia" }, sent_at: new Date(Date.now() - 60_000).toISOString() };
-
-function registry(): ChatRegistry {
-  return {
-    chats: {},
-    currentChat: null,
-    typingByChatId: {},
-    isLoadingList: false,
-    populateFromList: vi.fn(),
-    updateChat: vi.fn(),
-    updateChats: vi.fn(),
-    clearChatUnread: vi.fn(),
-    setChatFavorite: vi.fn(),
-    removeChat: vi.fn(),
-    totalUnreadMessages: () => 0,
-    setCurrentChat: vi.fn(),
-  };
-}
 
 interface Sent {
   text: string;
@@ -63,22 +41,8 @@ function fakeService(history: Message[] = [older]) {
   return sends;
 }
 
-function renderView(jump: JumpRequest | null = null, shown: ChatDetail = chat) {
-  const realtime = new FakeRealtimeClient();
-  render(
-    <QueryClientProvider client={createQueryClient(vi.fn())}>
-      <RealtimeContext.Provider value={realtime}>
-        <AuthContext.Provider value={fakeAuth()}>
-          <EnterpriseContext.Provider value={fakeEnterprise()}>
-            <ChatContext.Provider value={registry()}>
-              <ConversationView chat={shown} jump={jump} />
-            </ChatContext.Provider>
-          </EnterpriseContext.Provider>
-        </AuthContext.Provider>
-      </RealtimeContext.Provider>
-    </QueryClientProvider>,
-  );
-  return realtime;
+function renderView(jump: JumpRequest | null = null, shown: ChatDetail = chat, options: Parameters<typeof renderConversationPart>[1] = {}) {
+  return renderConversationPart(<ConversationView chat={shown} jump={jump} />, options);
 }
 
 async function type(text: string) {
@@ -124,7 +88,7 @@ describe("sending", () => {
 
   it.each([["echo first"], ["answer first"]])("shows two quick identical sends once each, %s", async (order) => {
     const sends = fakeService();
-    const realtime = renderView();
+    const { realtime } = renderView();
     await screen.findByText("Bom dia");
     await type("ok");
     await type("ok");
@@ -208,7 +172,7 @@ describe("following new messages", () => {
     HTMLElement.prototype.scrollTo = scrolls;
     try {
       fakeService([{ ...older, id: 1 }, { ...older, id: 2, content: { text: "Novidade" } }]);
-      const realtime = renderView(null, { ...chat, unread_messages: 1 });
+      const { realtime } = renderView(null, { ...chat, unread_messages: 1 });
       await screen.findByTestId("unread-divider");
       await new Promise((resolve) => requestAnimationFrame(resolve));
       scrolls.mockClear();
@@ -218,5 +182,31 @@ describe("following new messages", () => {
     } finally {
       delete (HTMLElement.prototype as { scrollTo?: unknown }).scrollTo;
     }
+  });
+});
+
+describe("read marks", () => {
+  function Probe({ onReady }: { onReady: (conversation: Conversation) => void }) {
+    onReady(useConversation(chat));
+    return null;
+  }
+
+  it.each([
+    { case: "with the service's total", answer: { chats: [{ id: 9, unread_messages: 0 }], total_unread_messages: 4 }, synced: [4] },
+    { case: "without a total", answer: { chats: [{ id: 9, unread_messages: 0 }] }, synced: [] },
+  ])("applies the answer at once, $case", async ({ answer, synced }) => {
+    fakeService();
+    vi.spyOn(workService, "post").mockImplementation(async (path: string) => (path === "/chats/9/messages/read" ? { data: { data: answer } } : { data: {} }) as never);
+    let conversation: Conversation | null = null;
+    const { registry, notificationUser, queryClient } = renderConversationPart(<Probe onReady={(c) => (conversation = c)} />);
+    const refreshed = vi.spyOn(queryClient, "invalidateQueries");
+    await waitFor(() => expect(conversation).not.toBeNull());
+    act(() => {
+      conversation!.marker.report(older);
+      conversation!.marker.flush();
+    });
+    await waitFor(() => expect(registry.updateChats).toHaveBeenCalledWith(answer));
+    expect(vi.mocked(notificationUser.syncUnreadCount).mock.calls.map(([total]) => total)).toEqual(synced);
+    expect(refreshed).toHaveBeenCalledWith({ queryKey: ["notifications"] });
   });
 });

@@ -4,7 +4,9 @@ import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { isServiceError } from "../../core/api/serviceError";
 import { useAuth } from "../../core/holders/AuthProvider";
+import { useNotificationUser } from "../../core/holders/NotificationUserProvider";
 import { useChatEvents } from "../../core/realtime/hooks";
+import { notificationKeys } from "../../notifications/notificationService";
 import type { ChatDetail } from "../chatRecords";
 import { useChat } from "../registry/ChatProvider";
 import { scheduledService } from "../scheduled/scheduledService";
@@ -54,6 +56,12 @@ export function toggledReactions(reactions: ReactionMap | null | undefined, emoj
 
 const messagesKey = (chatId: string) => ["chat-messages", chatId] as const;
 
+/** The service's own count of the user's unread messages, when a read mark's answer carries one. */
+export function unreadTotalOf(answer: unknown): number | null {
+  const total = typeof answer === "object" && answer !== null ? (answer as { total_unread_messages?: unknown }).total_unread_messages : undefined;
+  return typeof total === "number" && Number.isFinite(total) ? total : null;
+}
+
 /**
  * One chat's conversation: its pages (cached for the whole run), live changes from its channel,
  * optimistic sends matched by nonce, edits, deletions, reactions, read marks and typing.
@@ -63,6 +71,7 @@ export function useConversation(chat: ChatDetail) {
   const queryClient = useQueryClient();
   const { user } = useAuth();
   const { updateChat, updateChats } = useChat();
+  const { syncUnreadCount } = useNotificationUser();
   const chatId = String(chat.id);
   const key = messagesKey(chatId);
   const userId = user?.id ?? null;
@@ -147,18 +156,24 @@ export function useConversation(chat: ChatDetail) {
   const typing = useMemo(() => new TypingSender((isTyping) => void messageService.sendTyping(chatId, isTyping).catch(() => {})), [chatId]);
   useEffect(() => () => typing.stop(), [typing]);
 
-  // Read marks: one marker per view, following the chat.
+  // Read marks: one marker per view, following the chat. The answer brings the counters down at
+  // once, without waiting for its echo on the user's channel.
   const marker = useMemo(
     () =>
       new ReadMarker(
         (markedChat, messageId) =>
           void messageService
             .markAsRead(markedChat, messageId)
-            .then((answer) => updateChats(answer))
+            .then((answer) => {
+              updateChats(answer);
+              const total = unreadTotalOf(answer);
+              if (total !== null) syncUnreadCount(total);
+              void queryClient.invalidateQueries({ queryKey: notificationKeys.all });
+            })
             .catch(() => {}),
         () => document.visibilityState === "visible",
       ),
-    [updateChats],
+    [updateChats, syncUnreadCount, queryClient],
   );
   useEffect(() => {
     marker.setChat(chatId);

@@ -15,7 +15,7 @@ export interface NotificationUser {
 const [NotificationUserContext, useNotificationUser] = createHolder<NotificationUser>(
   "useNotificationUser must be used within a NotificationUserProvider",
 );
-export { useNotificationUser };
+export { useNotificationUser, NotificationUserContext };
 
 /** The alert counter behind the bell and the flashing title, and the alerts that move it. */
 export function NotificationUserProvider({ children }: { children: ReactNode }) {
