@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { workService } from "../../core/api/workService";
-import { answered } from "../../enterprise/testHarness";
+import { answered, fakeAuth, USER } from "../../enterprise/testHarness";
 import type { ChatDetail } from "../chatRecords";
 import { ConversationView } from "../conversation/ConversationView";
 import { renderConversationPart } from "../conversation/conversationTestHarness";
@@ -263,5 +263,20 @@ describe("voice clips", () => {
     expect((form.getAll("content[medias][]") as File[]).map((f) => f.name)).toEqual(["audio-2.ogg", "audio-3.ogg"]);
     expect(released).toHaveBeenCalledTimes(3);
     await waitFor(() => expect(screen.queryAllByTestId("kept-clip")).toHaveLength(0));
+  });
+});
+
+describe("mention suggestions", () => {
+  it.each([
+    { status: "absent", dot: "absent" },
+    { status: "offline", dot: "online" },
+    { status: undefined, dot: "online" },
+  ])("show the signed-in user's own dot from their status ($status)", async ({ status, dot }) => {
+    fakeService();
+    const chat: ChatDetail = { ...GERAL, participants: [{ user: { id: USER.id, name: "Ana", status: "offline" }, status: "offline" }] };
+    renderConversationPart(<ConversationView chat={chat} />, { auth: fakeAuth({ ...USER, status }) });
+    await userEvent.setup().type(await input(), "@An");
+    const option = await screen.findByRole("option", { name: /Ana/ });
+    expect(option.querySelector("[data-presence]")).toHaveAttribute("data-presence", dot);
   });
 });

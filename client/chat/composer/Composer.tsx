@@ -248,7 +248,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
             <MentionTextarea
               ref={input}
               hostCandidates={candidates}
-              currentUser={user ? { id: user.id } : null}
+              currentUser={user ? { id: user.id, status: user.status === "absent" ? "absent" : "online" } : null}
               placeholder="Escreva uma mensagem"
               ariaLabel="Mensagem"
               disabled={handing}

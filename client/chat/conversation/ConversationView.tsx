@@ -1,8 +1,9 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
-import type { KnownNames } from "../../shared/markup/chatMarkup";
-import type { ChatDetail } from "../chatRecords";
+import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
+import { useEnterprisePeopleQuery } from "../chatQueries";
+import type { ChatDetail, ChatPerson } from "../chatRecords";
 import { useChat } from "../registry/ChatProvider";
 import { Composer, type ComposerHandle } from "../composer/Composer";
 import type { SendRequest } from "../composer/sendRequest";
@@ -16,6 +17,7 @@ import { MessageList } from "./MessageList";
 import { safeMediaUrl } from "./MessageMedia";
 import { mediasOf, type Message } from "./messageRecords";
 import { typingLabel } from "./typingSender";
+import { knownNamesOf } from "./knownNames";
 import { canChange, useConversation, type Draft } from "./useConversation";
 
 const COMPOSER_SPACE_PX = 50;
@@ -42,20 +44,19 @@ function viewerItems(messages: readonly Message[]): ViewerItem[] {
   return items;
 }
 
-/** Names a message may mention: the chat's participants, keyed by lower-cased name. */
-function namesOf(chat: ChatDetail): KnownNames {
-  const names = new Map<string, string>();
-  for (const participant of chat.participants ?? []) {
-    const user = participant?.user;
-    if (user?.name && user.id !== undefined) names.set(user.name.toLowerCase(), String(user.id));
-  }
-  return names;
+interface ConversationViewProps {
+  chat: ChatDetail;
+  jump?: JumpRequest | null;
+  /** The environment's members, whose names mentions may carry in an environment's chat. */
+  environmentMembers?: readonly ChatPerson[];
 }
 
 /** A chat's messages with the composer: the view the messages page and the environment panel show. */
-export function ConversationView({ chat, jump = null }: { chat: ChatDetail; jump?: JumpRequest | null }) {
+export function ConversationView({ chat, jump = null, environmentMembers }: ConversationViewProps) {
   const { t } = useTranslation();
   const { chats, typingByChatId } = useChat();
+  const { enterprise } = useEnterpriseContext();
+  const people = useEnterprisePeopleQuery(chat.kind === "direct" ? (enterprise?.id ?? null) : null);
   const conversation = useConversation(chat);
   const { messages, userId } = conversation;
   const chatId = String(chat.id);
@@ -103,7 +104,7 @@ export function ConversationView({ chat, jump = null }: { chat: ChatDetail; jump
 
   const now = useMemo(() => new Date(), [messages]);
   const rows = useMemo(() => messageRows(messages, firstUnreadId, now), [messages, firstUnreadId, now]);
-  const names = useMemo(() => namesOf(chat), [chat]);
+  const names = useMemo(() => knownNamesOf(chat, { enterprisePeople: people.data, environmentMembers }), [chat, people.data, environmentMembers]);
   const dividerCount = Math.min(currentUnread, openedUnread.current ?? 0);
 
   const jumpTo = (id: Message["id"]) => {
