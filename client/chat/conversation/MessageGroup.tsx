@@ -1,8 +1,10 @@
 import { AlertCircle, Copy, Download, Forward, MoreHorizontal, Pencil, Reply, RotateCcw, SmilePlus, Trash2, X } from "lucide-react";
+import { Popover } from "radix-ui";
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { downloadFile } from "../../shared/downloadFile";
+import { EmojiPicker } from "../../shared/emoji/EmojiPicker";
 import type { KnownNames } from "../../shared/markup/chatMarkup";
 import { safeMediaUrl } from "./MessageMedia";
 import { MessageBody, WebhookCardView } from "./MessageBody";
@@ -11,7 +13,28 @@ import { reactionTooltip, systemLine } from "./messageText";
 import { headerTime, hoursMinutes, parseMessageTime } from "./messageTime";
 
 const QUICK_REACTIONS = ["👍", "❤️", "😂"];
-const MORE_REACTIONS = ["🎉", "🙏", "👀", "✅", "🔥", "😮", "😢", "👏"];
+
+/**
+ * Emoji nobody reacts with here. The emoji data set names the pile of poo "hankey" and the knife
+ * "hocho", so both names are listed.
+ */
+export const HIDDEN_REACTION_EMOJI = [
+  "middle_finger",
+  "face_with_symbols_on_mouth",
+  "gun",
+  "skull_and_crossbones",
+  "syringe",
+  "drop_of_blood",
+  "coffin",
+  "pile_of_poo",
+  "hankey",
+  "bomb",
+  "knife",
+  "hocho",
+  "axe",
+  "anatomical_heart",
+  "lungs",
+];
 
 export interface MessageActions {
   ownUserId: string | null;
@@ -116,26 +139,32 @@ function MessageMenu({ message, actions }: { message: Message; actions: MessageA
   };
   const item = "flex w-full items-center gap-2 px-3 py-1.5 text-left text-sm hover:bg-zinc-100 disabled:opacity-40 dark:hover:bg-zinc-800";
   return (
-    <div className="absolute -top-3 right-2 hidden items-center gap-0.5 rounded-md border border-zinc-200 bg-white p-0.5 shadow-sm group-hover/message:flex group-focus-within/message:flex dark:border-zinc-700 dark:bg-zinc-900" data-testid="message-actions">
+    // While a menu or the picker is open the bar stays, though the pointer has left the message.
+    <div
+      className={`absolute -top-3 right-2 ${open || picker ? "flex" : "hidden"} items-center gap-0.5 rounded-md border border-zinc-200 bg-white p-0.5 shadow-sm group-hover/message:flex group-focus-within/message:flex dark:border-zinc-700 dark:bg-zinc-900`}
+      data-testid="message-actions"
+    >
       {QUICK_REACTIONS.map((emoji) => (
         <button key={emoji} type="button" aria-label={`Reagir com ${emoji}`} onClick={() => actions.onReact(message, emoji)} className="rounded px-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
           {emoji}
         </button>
       ))}
-      <div className="relative">
-        <button type="button" aria-label="Mais reações" onClick={() => setPicker((v) => !v)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+      <Popover.Root open={picker} onOpenChange={setPicker}>
+        <Popover.Trigger aria-label="Mais reações" className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
           <SmilePlus className="size-4" aria-hidden />
-        </button>
-        {picker && (
-          <div className="absolute right-0 z-20 mt-1 grid grid-cols-4 gap-1 rounded-md border border-zinc-200 bg-white p-1 shadow dark:border-zinc-700 dark:bg-zinc-900">
-            {MORE_REACTIONS.map((emoji) => (
-              <button key={emoji} type="button" aria-label={`Reagir com ${emoji}`} className="rounded px-1 hover:bg-zinc-100 dark:hover:bg-zinc-800" onClick={() => { setPicker(false); actions.onReact(message, emoji); }}>
-                {emoji}
-              </button>
-            ))}
-          </div>
-        )}
-      </div>
+        </Popover.Trigger>
+        <Popover.Portal>
+          <Popover.Content side="top" align="end" sideOffset={6} className="z-50 rounded-md border border-zinc-200 bg-white shadow-lg dark:border-zinc-700 dark:bg-zinc-900">
+            <EmojiPicker
+              exclude={HIDDEN_REACTION_EMOJI}
+              onPick={(emoji) => {
+                setPicker(false);
+                actions.onReact(message, emoji.native);
+              }}
+            />
+          </Popover.Content>
+        </Popover.Portal>
+      </Popover.Root>
       <button type="button" aria-label={t("chat_page.messages.actions.reply", "Reply")} title={t("chat_page.messages.actions.reply", "Reply")} onClick={() => actions.onReply(message)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
         <Reply className="size-4" aria-hidden />
       </button>
