@@ -8,9 +8,7 @@ namespace zibo::api {
 CurrentUser requireUser(ServiceContext& ctx, const http::ApiRequest& request) {
   auto token = http::bearerToken(request);
   if (!token) throw http::ApiError::unauthenticated();
-  auto userId = ctx.tokens.userFor(*token);
-  if (!userId) throw http::ApiError::unauthenticated();
-  auto user = ctx.users.findById(*userId);
+  auto user = ctx.users.findByAccessToken(*token);
   if (!user) throw http::ApiError::unauthenticated();
   return {std::move(*user), std::move(*token)};
 }

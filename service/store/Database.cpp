@@ -431,7 +431,8 @@ CREATE INDEX chat_scheduled_message_files_message ON chat_scheduled_message_file
 }  // namespace
 
 Database::Database(const std::string& path)
-    : db_(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX) {
+    // Only the event-loop thread uses the connection, so SQLite need not lock it for every call.
+    : db_(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX) {
   db_.setBusyTimeout(5000);
   db_.exec("PRAGMA journal_mode = WAL");
   db_.exec("PRAGMA synchronous = NORMAL");

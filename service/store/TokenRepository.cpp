@@ -17,15 +17,6 @@ std::string TokenRepository::issue(std::int64_t userId) {
   return token;
 }
 
-std::optional<std::int64_t> TokenRepository::userFor(const std::string& plainToken) {
-  if (plainToken.empty() || plainToken.size() > 256) return std::nullopt;
-  auto q = db_.prepare("SELECT user_id FROM access_tokens WHERE token_hash = ? AND expires_at > ?");
-  q->bind(1, security::sha256Hex(plainToken));
-  q->bind(2, nowEpochSeconds());
-  if (!q->executeStep()) return std::nullopt;
-  return q->getColumn(0).getInt64();
-}
-
 void TokenRepository::revoke(const std::string& plainToken) {
   auto q = db_.prepare("DELETE FROM access_tokens WHERE token_hash = ?");
   q->bind(1, security::sha256Hex(plainToken));

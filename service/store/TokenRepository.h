@@ -15,8 +15,6 @@ class TokenRepository {
 
   // Returns the plain token; only its hash is stored.
   std::string issue(std::int64_t userId);
-  // The owner of a valid, unexpired token.
-  std::optional<std::int64_t> userFor(const std::string& plainToken);
   // Ends one token; a token that is unknown or already ended is left as it is.
   void revoke(const std::string& plainToken);
   void revokeAllOf(std::int64_t userId);

@@ -1,5 +1,6 @@
 #include "store/UserRepository.h"
 
+#include "security/Digest.h"
 #include "security/Random.h"
 #include "store/Clock.h"
 
@@ -51,8 +52,21 @@ void bindOptional(SQLite::Statement& q, int index, const std::optional<std::stri
 }  // namespace
 
 std::optional<User> UserRepository::findById(std::int64_t id) {
-  auto q = db_.prepare(std::string("SELECT ") + kColumns + " FROM users WHERE id = ?");
+  static const std::string sql = std::string("SELECT ") + kColumns + " FROM users WHERE id = ?";
+  auto q = db_.prepare(sql);
   q->bind(1, id);
+  if (!q->executeStep()) return std::nullopt;
+  return readUser(*q);
+}
+
+std::optional<User> UserRepository::findByAccessToken(const std::string& plainToken) {
+  if (plainToken.empty() || plainToken.size() > 256) return std::nullopt;
+  static const std::string sql = std::string("SELECT ") + kColumns +
+                                 " FROM users WHERE id = (SELECT user_id FROM access_tokens "
+                                 "WHERE token_hash = ? AND expires_at > ?)";
+  auto q = db_.prepare(sql);
+  q->bind(1, security::sha256Hex(plainToken));
+  q->bind(2, nowEpochSeconds());
   if (!q->executeStep()) return std::nullopt;
   return readUser(*q);
 }

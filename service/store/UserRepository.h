@@ -53,6 +53,8 @@ class UserRepository {
   explicit UserRepository(Database& db) : db_(db) {}
 
   std::optional<User> findById(std::int64_t id);
+  // The owner of a valid, unexpired access token, in one query (what every request asks first).
+  std::optional<User> findByAccessToken(const std::string& plainToken);
   std::optional<User> findByEmail(const std::string& email);
   User create(const NewUser& user);
 

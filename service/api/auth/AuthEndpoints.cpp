@@ -107,9 +107,12 @@ Reply permission(ServiceContext& ctx, ApiRequest& request) {
   if (it == request.query.end()) throw ApiError::invalidField("enterprise_id", "O campo enterprise_id é obrigatório.");
   auto enterpriseId = http::parsePositiveId(it->second);
   if (!enterpriseId) throw ApiError::invalidField("enterprise_id", "O campo enterprise_id é inválido.");
-  if (!ctx.enterprises.findById(*enterpriseId)) throw ApiError::notFound("Empresa não encontrada.");
+  // A membership implies the enterprise exists; only a refusal needs to tell the two apart.
   auto membership = ctx.enterprises.membership(*enterpriseId, caller.user.id);
-  if (!membership) throw ApiError::forbidden("Você não faz parte desta empresa.");
+  if (!membership) {
+    if (!ctx.enterprises.findById(*enterpriseId)) throw ApiError::notFound("Empresa não encontrada.");
+    throw ApiError::forbidden("Você não faz parte desta empresa.");
+  }
   return {200, {{"role", roleRecord(membership->role, *enterpriseId)}}};
 }
 

@@ -42,16 +42,21 @@ TEST_F(StoreTest, EmailsAreUniqueWhateverTheirCase) {
 TEST_F(StoreTest, TokensAreFoundByTheirTextUntilRevokedOrExpired) {
   auto user = newUser("a@zibo.test");
   TokenRepository tokens{db, 3600};
+  auto ownerOf = [&](const std::string& token) -> std::optional<std::int64_t> {
+    auto found = users.findByAccessToken(token);
+    return found ? std::optional(found->id) : std::nullopt;
+  };
   auto first = tokens.issue(user.id);
   auto second = tokens.issue(user.id);
-  EXPECT_EQ(tokens.userFor(first), user.id);
-  EXPECT_EQ(tokens.userFor(first + "x"), std::nullopt);
+  EXPECT_EQ(ownerOf(first), user.id);
+  EXPECT_EQ(ownerOf(first + "x"), std::nullopt);
+  EXPECT_EQ(ownerOf(""), std::nullopt);
   tokens.revokeAllOfExcept(user.id, second);
-  EXPECT_EQ(tokens.userFor(first), std::nullopt);
-  EXPECT_EQ(tokens.userFor(second), user.id);
+  EXPECT_EQ(ownerOf(first), std::nullopt);
+  EXPECT_EQ(ownerOf(second), user.id);
 
   TokenRepository expired{db, -1};
-  EXPECT_EQ(expired.userFor(expired.issue(user.id)), std::nullopt);
+  EXPECT_EQ(ownerOf(expired.issue(user.id)), std::nullopt);
   // Only a hash is stored.
   EXPECT_EQ(db.sql().execAndGet("SELECT COUNT(*) FROM access_tokens WHERE token_hash = '" + second + "'").getInt(), 0);
 }
