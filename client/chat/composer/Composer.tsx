@@ -50,8 +50,8 @@ interface ComposerProps {
   onSend: (request: SendRequest) => Promise<boolean>;
   /** Each change: a keystroke while there is text, a stop when it is emptied. */
   onTyping: (hasText: boolean) => void;
-  /** Up arrow in an empty composer: edit the newest own message. */
-  onEditLast: () => void;
+  /** An arrow key in an empty composer: Up edits own messages, from the newest; Down comes back. */
+  onEmptyArrow: (direction: "up" | "down") => void;
   typingLine: string;
 }
 
@@ -254,7 +254,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
               disabled={handing}
               onChange={onChange}
               onSubmit={() => void submit()}
-              onEmptyArrow={(direction) => direction === "up" && props.onEditLast()}
+              onEmptyArrow={props.onEmptyArrow}
               onPasteFiles={addFiles}
               onEscape={() => props.replyTo && props.onCancelReply()}
               onFormatStateChange={setFormatState}

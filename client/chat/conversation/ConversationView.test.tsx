@@ -210,3 +210,54 @@ describe("read marks", () => {
     expect(refreshed).toHaveBeenCalledWith({ queryKey: ["notifications"] });
   });
 });
+
+describe("editing with the arrows", () => {
+  const now = Date.now();
+  const own = (id: number, text: string, minutesAgo: number): Message => ({ id, author: { id: USER.id, name: "Ana" }, content: { text }, sent_at: new Date(now - minutesAgo * 60_000).toISOString() });
+  const history: Message[] = [
+    own(1, "antiga demais", 7),
+    own(2, "primeira", 4),
+    { ...older, id: 3, content: { text: "do Bruno" }, sent_at: new Date(now - 3 * 60_000).toISOString() },
+    own(4, "segunda", 2),
+  ];
+
+  it("walks Up through own messages in the edit window, Down back, and out past the newest", async () => {
+    fakeService(history);
+    renderView();
+    const user = userEvent.setup();
+    const composer = await screen.findByRole("textbox", { name: "Mensagem" });
+    await screen.findByText("segunda");
+    const editing = () => (screen.queryByTestId("edit-field") as HTMLTextAreaElement | null)?.value ?? null;
+
+    await user.click(composer);
+    await user.keyboard("{ArrowUp}");
+    await waitFor(() => expect(editing()).toBe("segunda"));
+    await waitFor(() => expect(screen.getByTestId("edit-field")).toHaveFocus());
+    await user.keyboard("{ArrowUp}");
+    await waitFor(() => expect(editing()).toBe("primeira"));
+    // The one sent 7 minutes ago is out of the window: Up stays on the oldest editable one.
+    await user.keyboard("{ArrowUp}");
+    expect(editing()).toBe("primeira");
+    await user.keyboard("{ArrowDown}");
+    await waitFor(() => expect(editing()).toBe("segunda"));
+    await user.keyboard("{ArrowDown}");
+    await waitFor(() => expect(editing()).toBeNull());
+    expect(composer).toHaveFocus();
+  });
+
+  it("leaves the arrows to the text once it was changed, and Escape cancels", async () => {
+    fakeService(history);
+    renderView();
+    const user = userEvent.setup();
+    await user.click(await screen.findByRole("textbox", { name: "Mensagem" }));
+    await screen.findByText("segunda");
+    await user.keyboard("{ArrowUp}");
+    const field = (await screen.findByTestId("edit-field")) as HTMLTextAreaElement;
+    await waitFor(() => expect(field).toHaveFocus());
+    await user.keyboard(" mudada{ArrowUp}");
+    expect((screen.getByTestId("edit-field") as HTMLTextAreaElement).value).toBe("segunda mudada");
+    await user.keyboard("{Escape}");
+    await waitFor(() => expect(screen.queryByTestId("edit-field")).toBeNull());
+    expect(screen.getByText("segunda")).toBeInTheDocument();
+  });
+});

@@ -15,8 +15,9 @@ import { ForwardDialog } from "./ForwardDialog";
 import { MediaViewer, type ViewerItem } from "./MediaViewer";
 import { MessageList } from "./MessageList";
 import { safeMediaUrl } from "./MessageMedia";
-import { mediasOf, type Message } from "./messageRecords";
+import { mediasOf, textOf, type Message } from "./messageRecords";
 import { typingLabel } from "./typingSender";
+import { nextEditTarget } from "./editNavigation";
 import { knownNamesOf } from "./knownNames";
 import { canChange, useConversation, type Draft } from "./useConversation";
 
@@ -115,7 +116,15 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
     highlight(id);
   };
 
-  const ownEditable = () => messages.filter((m) => canChange(m, userId) && (m.content?.text ?? "") !== "");
+  /** The arrows move the editing along own text messages still inside the edit window. */
+  const moveEditing = (direction: "up" | "down") => {
+    const next = nextEditTarget(messages, (m) => canChange(m, userId) && textOf(m) !== "", editingId, direction);
+    if (next !== null) setEditingId(next);
+    else if (editingId !== null) {
+      setEditingId(null);
+      composer.current?.focus();
+    }
+  };
 
   const actions: MessageActions = {
     ownUserId,
@@ -148,6 +157,7 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
     onRetry: (message) => conversation.retry(message),
     onDiscard: (message) => conversation.discard(message),
     onJump: jumpTo,
+    onMoveEdit: moveEditing,
     onOpenImage: (url) => {
       const items = viewerItems(messages);
       setViewing({ items, start: Math.max(0, items.findIndex((item) => item.url === url)) });
@@ -255,10 +265,7 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
           onCancelReply={() => setReplyTo(null)}
           typingLine={typingLabel(typingNames)}
           onTyping={(hasText) => (hasText ? conversation.typing.keystroke() : conversation.typing.stop())}
-          onEditLast={() => {
-            const newest = ownEditable().at(-1);
-            if (newest) setEditingId(newest.id);
-          }}
+          onEmptyArrow={moveEditing}
           onSend={send}
         />
       )}

@@ -53,6 +53,8 @@ export interface MessageActions {
   onRetry: (message: Message) => void;
   onDiscard: (message: Message) => void;
   onJump: (id: Message["id"]) => void;
+  /** Arrow keys in an untouched inline editor: edit the next older or newer own message. */
+  onMoveEdit?: (direction: "up" | "down") => void;
   onMention?: (userId: string) => void;
   onOpenImage?: (url: string) => void;
 }
@@ -114,6 +116,16 @@ function InlineEditor({ message, actions }: { message: Message; actions: Message
       event.preventDefault();
       if (text.trim() === "") return;
       void actions.onSaveEdit(message, text).then((saved) => saved && actions.onEndEdit());
+    } else if ((event.key === "ArrowUp" || event.key === "ArrowDown") && actions.onMoveEdit && text === textOf(message)) {
+      // Only from the first line up or the last line down, and never away from a change.
+      if (event.shiftKey || event.altKey || event.ctrlKey || event.metaKey) return;
+      const { selectionStart, selectionEnd, value } = event.currentTarget;
+      if (selectionStart !== selectionEnd) return;
+      const up = event.key === "ArrowUp";
+      const atEdge = up ? !value.slice(0, selectionStart).includes("\n") : !value.slice(selectionEnd).includes("\n");
+      if (!atEdge) return;
+      event.preventDefault();
+      actions.onMoveEdit(up ? "up" : "down");
     }
   };
   return (

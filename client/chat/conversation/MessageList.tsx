@@ -164,6 +164,15 @@ export function MessageList(props: MessageListProps) {
     });
   }, [focusId, rows, virtualizer, isAtBottomRef]);
 
+  // The message being edited (the arrows move the editing along) is brought into view.
+  const latestRows = useRef(rows);
+  latestRows.current = rows;
+  const editingId = actions.editingId;
+  useEffect(() => {
+    const index = rowOf(latestRows.current, editingId);
+    if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
+  }, [editingId, virtualizer]);
+
   // While at the bottom, any growth of the list keeps it there.
   const totalSize = virtualizer.getTotalSize();
   useLayoutEffect(() => {
