@@ -28,6 +28,7 @@ const char* kUsage = R"(Usage: zibo-service [options]
                              channels one realtime connection may be subscribed to (1000)
   --max-body-bytes BYTES     largest accepted request body (10485760)
   --workers N                threads for password hashing and large bodies (one per core, at most 4)
+  --realtime-threads N       I/O threads the realtime sockets are spread over (one per core, at most 4)
   --max-upload-bytes BYTES   largest message body with attachments (525336576)
   --token-lifetime SECONDS   lifetime of bearer tokens (2592000)
   --invitation-lifetime SECONDS
@@ -83,6 +84,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
        [&](const std::string& v) { config.maxChannelsPerConnection = static_cast<std::size_t>(parsePositiveInt(v)); }},
       {"--max-body-bytes", [&](const std::string& v) { config.maxBodyBytes = std::stoull(v); }},
       {"--workers", [&](const std::string& v) { config.workerThreads = static_cast<std::size_t>(parsePositiveInt(v)); }},
+      {"--realtime-threads",
+       [&](const std::string& v) { config.realtimeThreads = static_cast<std::size_t>(parsePositiveInt(v)); }},
       {"--max-upload-bytes", [&](const std::string& v) { config.maxUploadBytes = std::stoull(v); }},
       {"--token-lifetime", [&](const std::string& v) { config.tokenLifetimeSeconds = parsePositiveInt(v); }},
       {"--invitation-lifetime", [&](const std::string& v) { config.invitationLifetimeSeconds = parsePositiveInt(v); }},

@@ -26,6 +26,7 @@ struct ServiceConfig {
 
   std::uint64_t maxBodyBytes = 10 * 1024 * 1024;
   std::size_t workerThreads = 0;  // threads for CPU-heavy work; 0: one per core, at most 4
+  std::size_t realtimeThreads = 0;  // I/O threads for realtime sockets; 0: one per core, at most 4
   // Messages with attachments: ten files of up to 50 MB each, and the form around them.
   std::uint64_t maxUploadBytes = 10ull * 52'428'800 + 1024 * 1024;
   std::int64_t tokenLifetimeSeconds = 30LL * 24 * 3600;

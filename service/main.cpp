@@ -1,5 +1,6 @@
-// zibo-service: the local work service. One thread runs the HTTP API, the realtime
-// server and all database access; a few worker threads do the CPU-heavy work.
+// zibo-service: the local work service. One thread runs the HTTP API, the realtime hub
+// and all database access; realtime sockets are spread over a few I/O threads (lanes), and a
+// few worker threads do the CPU-heavy work.
 #include "ServiceConfig.h"
 #include "api/ApiService.h"
 #include "api/broadcasting/ChannelRights.h"
@@ -14,6 +15,7 @@
 #include "seed/DemoSeed.h"
 
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <sodium.h>
 
@@ -22,6 +24,9 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <thread>
+#include <vector>
 
 int main(int argc, char** argv) {
   using namespace zibo;
@@ -46,7 +51,12 @@ int main(int argc, char** argv) {
   }
 
   try {
-    // The hub outlives the event loop: sessions still queued in it unregister on destruction.
+    // The lanes outlive the event loop and the hub: sessions still queued on the loop are
+    // destroyed with it and close sockets that belong to a lane.
+    const std::size_t laneCount =
+        config.realtimeThreads == 0 ? runtime::WorkerPool::defaultThreads() : config.realtimeThreads;
+    std::vector<std::unique_ptr<asio::io_context>> lanes;
+    for (std::size_t i = 0; i < laneCount; ++i) lanes.push_back(std::make_unique<asio::io_context>(1));
     realtime::Hub hub(config.maxChannelsPerConnection);
     asio::io_context ioc{1};
     // Declared after the loop so that it stops first: its threads post results to the loop.
@@ -74,8 +84,10 @@ int main(int argc, char** argv) {
               http::HttpSession::FormSpool{uploads.incomingFolder(), {}})
               ->start();
         });
+    std::vector<asio::io_context*> laneContexts;
+    for (auto& lane : lanes) laneContexts.push_back(lane.get());
     realtime::RealtimeServer realtimeServer(
-        ioc, asio::ip::tcp::endpoint(address, config.realtimePort), hub,
+        ioc, laneContexts, asio::ip::tcp::endpoint(address, config.realtimePort), hub,
         {config.appId, config.appKey, config.appSecret, config.activityTimeoutSeconds, config.pongTimeoutSeconds});
     if (config.publicUrl.empty())
       config.publicUrl = "http://" + config.host + ":" + std::to_string(httpListener->port());
@@ -113,14 +125,25 @@ int main(int argc, char** argv) {
               << " database " << config.database << " outbox " << config.outboxDir << std::endl;
     // Sessions catch their own failures; should one still escape a handler, it is logged
     // and the loop goes on serving everyone else.
-    for (;;) {
-      try {
-        ioc.run();
-        break;
-      } catch (const std::exception& e) {
-        std::cerr << "zibo-service: a handler failed, still serving: " << e.what() << '\n';
+    auto serve = [](asio::io_context& context) {
+      for (;;) {
+        try {
+          context.run();
+          break;
+        } catch (const std::exception& e) {
+          std::cerr << "zibo-service: a handler failed, still serving: " << e.what() << '\n';
+        }
       }
+    };
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> laneWork;
+    std::vector<std::thread> laneThreads;
+    for (auto& lane : lanes) {
+      laneWork.push_back(asio::make_work_guard(*lane));
+      laneThreads.emplace_back([&serve, &lane] { serve(*lane); });
     }
+    serve(ioc);
+    for (auto& lane : lanes) lane->stop();
+    for (auto& thread : laneThreads) thread.join();
     std::cerr << "zibo-service: stopped\n";
     return 0;
   } catch (const std::exception& e) {

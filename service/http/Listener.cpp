@@ -7,8 +7,8 @@
 
 namespace zibo::http {
 
-Listener::Listener(asio::io_context& ioc, const tcp::endpoint& endpoint, OnAccept onAccept)
-    : ioc_(ioc), acceptor_(ioc), onAccept_(std::move(onAccept)), retry_(ioc) {
+Listener::Listener(asio::io_context& ioc, const tcp::endpoint& endpoint, OnAccept onAccept, SocketContext socketContext)
+    : ioc_(ioc), acceptor_(ioc), onAccept_(std::move(onAccept)), socketContext_(std::move(socketContext)), retry_(ioc) {
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
   acceptor_.bind(endpoint);
@@ -39,7 +39,8 @@ bool isExhaustion(const boost::system::error_code& ec) {
 }  // namespace
 
 void Listener::acceptNext() {
-  acceptor_.async_accept(ioc_, [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
+  auto& socketContext = socketContext_ ? socketContext_() : ioc_;
+  acceptor_.async_accept(socketContext, [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
     if (isExhaustion(ec)) return self->backOff(ec);
     if (!ec) {

@@ -18,9 +18,12 @@ using tcp = asio::ip::tcp;
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
   using OnAccept = std::function<void(tcp::socket)>;
+  // The context each accepted socket is to run on; by default the listener's own.
+  using SocketContext = std::function<asio::io_context&()>;
 
   // Binds at once (throws on failure), so that port 0 has its real port afterwards.
-  Listener(asio::io_context& ioc, const tcp::endpoint& endpoint, OnAccept onAccept);
+  Listener(asio::io_context& ioc, const tcp::endpoint& endpoint, OnAccept onAccept,
+           SocketContext socketContext = {});
 
   void start();
   void stop();
@@ -33,6 +36,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
   asio::io_context& ioc_;
   tcp::acceptor acceptor_;
   OnAccept onAccept_;
+  SocketContext socketContext_;
   asio::steady_timer retry_;
   std::chrono::milliseconds delay_{0};  // zero while accepting goes well
 };

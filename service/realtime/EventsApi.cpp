@@ -7,6 +7,8 @@
 #include "realtime/Signature.h"
 #include "store/Clock.h"
 
+#include <boost/asio/post.hpp>
+
 namespace zibo::realtime {
 
 namespace {
@@ -47,9 +49,10 @@ http::Response EventsApi::handle(const http::Message& message) {
         throw http::ApiError::badRequest("batch must list 1 to 10 events");
       for (const auto& event : batchList) events.push_back(validEvent(event));
     }
-    for (const auto& event : events)
-      for (const auto& channel : event.channels)
-        hub_.publishText(channel, event.name, event.dataText, event.exceptSocketId);
+    boost::asio::post(hubExecutor_, [&hub = hub_, events = std::move(events)] {
+      for (const auto& event : events)
+        for (const auto& channel : event.channels) hub.publishText(channel, event.name, event.dataText, event.exceptSocketId);
+    });
     return http::jsonResponse(200, nlohmann::json::object(), version, keepAlive);
   } catch (const http::ApiError& e) {
     return http::jsonResponse(e.status(), {{"error", e.what()}, {"message", e.what()}}, version, keepAlive);

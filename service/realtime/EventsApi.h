@@ -9,7 +9,11 @@ namespace zibo::realtime {
 
 class EventsApi {
  public:
-  EventsApi(Hub& hub, const RealtimeSettings& settings) : hub_(hub), settings_(settings) {}
+  // Calls are answered on the thread that reads them, once checked; the events are handed to
+  // the hub's thread (`hubExecutor`) and delivered from there, so the publisher never waits
+  // for the fan-out.
+  EventsApi(Hub& hub, boost::asio::any_io_executor hubExecutor, const RealtimeSettings& settings)
+      : hub_(hub), hubExecutor_(std::move(hubExecutor)), settings_(settings) {}
 
   http::Response handle(const http::Message& message);
 
@@ -24,6 +28,7 @@ class EventsApi {
   static Event validEvent(const nlohmann::json& event);
 
   Hub& hub_;
+  boost::asio::any_io_executor hubExecutor_;
   const RealtimeSettings& settings_;
 };
 

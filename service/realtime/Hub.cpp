@@ -1,5 +1,7 @@
 #include "realtime/Hub.h"
 
+#include <boost/asio/post.hpp>
+
 #include <iostream>
 
 namespace zibo::realtime {
@@ -105,8 +107,22 @@ void Hub::deliver(const std::string& channelName, const std::shared_ptr<const st
                   std::string_view exceptSocketId) {
   auto it = channels_.find(channelName);
   if (it == channels_.end()) return;
-  for (auto* subscriber : it->second.subscribers)
-    if (exceptSocketId.empty() || subscriber->socketId() != exceptSocketId) subscriber->send(frame);
+  // One job per lane, so the writes of a large channel run on every I/O thread at once while
+  // this thread goes on with its own work.
+  std::vector<std::vector<std::shared_ptr<Subscriber>>> byLane(lanes_.size());
+  for (auto* subscriber : it->second.subscribers) {
+    if (!exceptSocketId.empty() && subscriber->socketId() == exceptSocketId) continue;
+    const int lane = subscriber->lane();
+    auto kept = lane >= 0 && static_cast<std::size_t>(lane) < lanes_.size() ? subscriber->keepAlive() : nullptr;
+    if (kept) byLane[static_cast<std::size_t>(lane)].push_back(std::move(kept));
+    else subscriber->send(frame);
+  }
+  for (std::size_t lane = 0; lane < byLane.size(); ++lane) {
+    if (byLane[lane].empty()) continue;
+    boost::asio::post(lanes_[lane], [frame, subscribers = std::move(byLane[lane])] {
+      for (const auto& subscriber : subscribers) subscriber->send(frame);
+    });
+  }
 }
 
 void Hub::sendClientEvent(const Subscriber& from, const std::string& channel, const std::string& event,

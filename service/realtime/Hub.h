@@ -1,9 +1,11 @@
 #pragma once
 // The registry of connected sockets and channels: subscriptions, presence member
 // lists, the channel signatures handed out per socket, and fan-out of events. Runs on
-// the single event-loop thread.
+// the service's event-loop thread; the sockets themselves live on I/O threads (lanes),
+// and an event reaches each lane as one job that writes to that lane's sockets.
 #include "realtime/Broadcaster.h"
 
+#include <boost/asio/any_io_executor.hpp>
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -21,7 +23,12 @@ class Subscriber {
  public:
   virtual ~Subscriber() = default;
   virtual const std::string& socketId() const = 0;
+  // Called on the subscriber's lane (or at once when it has none).
   virtual void send(std::shared_ptr<const std::string> frame) = 0;
+  // The I/O thread the socket lives on, as an index into the hub's lanes; -1 for none.
+  virtual int lane() const { return -1; }
+  // Keeps the subscriber alive while a delivery job for it waits on its lane.
+  virtual std::shared_ptr<Subscriber> keepAlive() { return nullptr; }
 };
 
 struct PresenceMember {
@@ -42,6 +49,8 @@ class Hub : public Broadcaster {
 
   // Without rights, no private or presence subscription is admitted.
   void setChannelRights(ChannelRights rights) { rights_ = std::move(rights); }
+  // The executors of the I/O threads that subscribers name by `lane()`.
+  void setLanes(std::vector<boost::asio::any_io_executor> lanes) { lanes_ = std::move(lanes); }
 
   void connect(Subscriber& subscriber);
   void disconnect(Subscriber& subscriber);
@@ -101,6 +110,7 @@ class Hub : public Broadcaster {
 
   std::size_t maxChannels_;
   ChannelRights rights_;
+  std::vector<boost::asio::any_io_executor> lanes_;
   std::unordered_map<std::string, Connection> connections_;
   std::unordered_map<std::string, Channel> channels_;
   std::size_t endedSubscriptions_ = 0;

@@ -35,13 +35,44 @@ std::string newSocketId() {
          std::to_string(security::randomBelow(1'000'000'000));
 }
 
+std::string eventText(std::string_view event, const nlohmann::json& data, std::string_view channel = {}) {
+  return eventFrame(event, channel, data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+std::string errorText(const nlohmann::json& code, const std::string& message) {
+  nlohmann::json frame = {{"event", "pusher:error"}, {"data", {{"code", code}, {"message", message}}}};
+  return frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string authErrorText(const std::string& channel, const std::string& reason) {
+  return eventText("pusher:subscription_error", {{"type", "AuthError"}, {"error", reason}, {"status", 401}}, channel);
+}
+
 }  // namespace
 
-WebSocketSession::WebSocketSession(beast::tcp_stream stream, Hub& hub, const RealtimeSettings& settings)
-    : ws_(std::move(stream)), hub_(hub), settings_(settings), socketId_(newSocketId()),
-      activityTimer_(ws_.get_executor()) {}
+WebSocketSession::WebSocketSession(beast::tcp_stream stream, Hub& hub, boost::asio::any_io_executor hubExecutor,
+                                   int lane, const RealtimeSettings& settings)
+    : ws_(std::move(stream)), hub_(hub), hubExecutor_(std::move(hubExecutor)), lane_(lane), settings_(settings),
+      socketId_(newSocketId()), activityTimer_(ws_.get_executor()) {}
 
-WebSocketSession::~WebSocketSession() { finish(); }
+template <class Work>
+void WebSocketSession::withHub(Work work) {
+  boost::asio::post(hubExecutor_, [self = shared_from_this(), work = std::move(work)]() mutable {
+    // The hub's thread serves every socket: one session's fault must not stop it.
+    try {
+      work(*self);
+    } catch (const std::exception& e) {
+      std::cerr << "[realtime] socket " << self->socketId_ << ": hub request failed: " << e.what() << '\n';
+    }
+  });
+}
+
+void WebSocketSession::reply(std::string frame) {
+  boost::asio::post(ws_.get_executor(), [self = shared_from_this(), frame = std::make_shared<const std::string>(
+                                                                          std::move(frame))]() mutable {
+    self->send(std::move(frame));
+  });
+}
 
 void WebSocketSession::start(http::Message request) {
   websocket::stream_base::timeout timeouts{std::chrono::seconds(30), websocket::stream_base::none(), false};
@@ -76,7 +107,7 @@ void WebSocketSession::onAccept(beast::error_code ec, const std::string& target)
     return closeWith(kUnsupportedProtocol, "Unsupported protocol version");
   }
 
-  hub_.connect(*this);
+  withHub([](WebSocketSession& session) { session.hub_.connect(session); });
   sendEvent("pusher:connection_established",
             {{"socket_id", socketId_}, {"activity_timeout", settings_.activityTimeoutSeconds}});
   lastActivity_ = std::chrono::steady_clock::now();
@@ -113,7 +144,8 @@ void WebSocketSession::handleMessage(const std::string& text) {
         using Frame = std::decay_t<decltype(frame)>;
         if constexpr (std::is_same_v<Frame, PingFrame>) sendEvent("pusher:pong", nlohmann::json::object());
         else if constexpr (std::is_same_v<Frame, SubscribeFrame>) handleSubscribe(frame);
-        else if constexpr (std::is_same_v<Frame, UnsubscribeFrame>) hub_.unsubscribe(*this, frame.channel);
+        else if constexpr (std::is_same_v<Frame, UnsubscribeFrame>)
+          withHub([channel = frame.channel](WebSocketSession& session) { session.hub_.unsubscribe(session, channel); });
         else if constexpr (std::is_same_v<Frame, ClientEventFrame>) handleClientEvent(frame);
         else if constexpr (std::is_same_v<Frame, FrameError>) {
           sendError(frame.code ? nlohmann::json(*frame.code) : nlohmann::json(nullptr), frame.message);
@@ -126,18 +158,10 @@ void WebSocketSession::handleMessage(const std::string& text) {
 
 void WebSocketSession::handleSubscribe(const SubscribeFrame& frame) {
   const auto& channel = frame.channel;
-  auto refuse = [&](const std::string& reason) {
-    sendEvent("pusher:subscription_error", {{"type", "AuthError"}, {"error", reason}, {"status", 401}}, channel);
-  };
+  auto refuse = [&](const std::string& reason) { send(std::make_shared<const std::string>(authErrorText(channel, reason))); };
 
-  if (!hub_.hasRoomFor(*this, channel))
-    return sendEvent("pusher:subscription_error",
-                     {{"type", "LimitReached"},
-                      {"error", "Too many channels on one connection (at most " +
-                                    std::to_string(hub_.maxChannelsPerConnection()) + ")"},
-                      {"status", 429}},
-                     channel);
-
+  // What the frame alone decides is checked here; the socket's channels and the user's rights
+  // are the hub's.
   const auto kind = channelKind(channel);
   std::optional<PresenceMember> member;
   if (kind != ChannelKind::Public) {
@@ -146,9 +170,6 @@ void WebSocketSession::handleSubscribe(const SubscribeFrame& frame) {
     const auto channelData = kind == ChannelKind::Presence ? frame.channelData : std::nullopt;
     if (!verifyChannelAuth(settings_.appKey, settings_.appSecret, *frame.auth, socketId_, channel, channelData))
       return refuse("Invalid signature for " + channel);
-    // A signature proves a right as it was when signed; the right itself is checked now.
-    auto user = hub_.admittedUser(*this, channel);
-    if (!user) return refuse("No access to " + channel);
     if (channelData) {
       auto parsed = http::parseJson(*channelData);
       const auto& data = parsed.value;
@@ -156,21 +177,35 @@ void WebSocketSession::handleSubscribe(const SubscribeFrame& frame) {
           !(data["user_id"].is_string() || data["user_id"].is_number_integer()) ||
           (data["user_id"].is_string() && data["user_id"].get<std::string>().empty()))
         return refuse("channel_data must hold a user_id");
-      const auto& userId = data["user_id"];
-      if (userId != nlohmann::json(std::to_string(*user)) && userId != nlohmann::json(*user))
-        return refuse("channel_data names another user");
-      member = PresenceMember{userId, data.value("user_info", nlohmann::json::object())};
+      member = PresenceMember{data["user_id"], data.value("user_info", nlohmann::json::object())};
     }
   }
-  const auto succeeded = hub_.subscribe(*this, channel, member);
-  send(std::make_shared<const std::string>(eventFrame("pusher_internal:subscription_succeeded", channel, succeeded)));
+
+  withHub([channel, kind, member](WebSocketSession& session) {
+    auto& hub = session.hub_;
+    if (!hub.hasRoomFor(session, channel))
+      return session.reply(eventText("pusher:subscription_error",
+                                     {{"type", "LimitReached"},
+                                      {"error", "Too many channels on one connection (at most " +
+                                                    std::to_string(hub.maxChannelsPerConnection()) + ")"},
+                                      {"status", 429}},
+                                     channel));
+    if (kind != ChannelKind::Public) {
+      // A signature proves a right as it was when signed; the right itself is checked now.
+      auto user = hub.admittedUser(session, channel);
+      if (!user) return session.reply(authErrorText(channel, "No access to " + channel));
+      if (member && member->userId != nlohmann::json(std::to_string(*user)) && member->userId != nlohmann::json(*user))
+        return session.reply(authErrorText(channel, "channel_data names another user"));
+    }
+    const auto succeeded = hub.subscribe(session, channel, member);
+    session.reply(eventFrame("pusher_internal:subscription_succeeded", channel, succeeded));
+  });
 }
 
 void WebSocketSession::handleClientEvent(const ClientEventFrame& frame) {
   const auto& channel = frame.channel;
   if (channelKind(channel) == ChannelKind::Public)
     return sendError(nullptr, "Client events are only allowed on private and presence channels");
-  if (!hub_.isSubscribed(*this, channel)) return sendError(nullptr, "Not subscribed to " + channel);
   if (frame.data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() > kMaxClientEventBytes)
     return sendError(nullptr, "Client event is too large");
 
@@ -181,16 +216,19 @@ void WebSocketSession::handleClientEvent(const ClientEventFrame& frame) {
   }
   if (++eventsInWindow_ > kClientEventsPerSecond)
     return sendError(kClientEventRateLimited, "Client event rejected due to rate limit");
-  hub_.sendClientEvent(*this, channel, frame.event, frame.data);
+  withHub([channel, event = frame.event, data = frame.data](WebSocketSession& session) {
+    if (!session.hub_.isSubscribed(session, channel))
+      return session.reply(errorText(nullptr, "Not subscribed to " + channel));
+    session.hub_.sendClientEvent(session, channel, event, data);
+  });
 }
 
 void WebSocketSession::sendEvent(std::string_view event, const nlohmann::json& data, std::string_view channel) {
-  send(std::make_shared<const std::string>(eventFrame(event, channel, data.dump())));
+  send(std::make_shared<const std::string>(eventText(event, data, channel)));
 }
 
 void WebSocketSession::sendError(const nlohmann::json& code, const std::string& message) {
-  nlohmann::json frame = {{"event", "pusher:error"}, {"data", {{"code", code}, {"message", message}}}};
-  send(std::make_shared<const std::string>(frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+  send(std::make_shared<const std::string>(errorText(code, message)));
 }
 
 void WebSocketSession::send(std::shared_ptr<const std::string> frame) {
@@ -230,7 +268,7 @@ void WebSocketSession::closeWith(std::uint16_t code, const std::string& reason) 
   closing_ = true;
   closeCode_ = code;
   closeReason_ = reason;
-  hub_.disconnect(*this);
+  withHub([](WebSocketSession& session) { session.hub_.disconnect(session); });
   activityTimer_.cancel();
   if (!writing_) writeNext();
 }
@@ -263,7 +301,9 @@ void WebSocketSession::onActivityTimer() {
 void WebSocketSession::finish() {
   if (finished_) return;
   finished_ = true;
-  hub_.disconnect(*this);
+  // The hub's pointer to this session is dropped on its own thread; the request keeps the
+  // session alive until then.
+  withHub([](WebSocketSession& session) { session.hub_.disconnect(session); });
   beast::error_code ignored;
   activityTimer_.cancel();
   beast::get_lowest_layer(ws_).socket().close(ignored);

@@ -2,6 +2,7 @@
 #include "security/Digest.h"
 #include "store/Clock.h"
 
+#include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
 using namespace zibo;
@@ -61,9 +62,15 @@ TEST(EventsApi, RefusesEveryFieldOfTheWrongTypeAndDeliversNothing) {
   Listener listener;
   hub.connect(listener);
   hub.subscribe(listener, "news", std::nullopt);
-  realtime::EventsApi api(hub, kSettings);
+  boost::asio::io_context hubThread;
+  auto runHub = [&] {
+    hubThread.restart();
+    hubThread.poll();
+  };
+  realtime::EventsApi api(hub, hubThread.get_executor(), kSettings);
   for (const auto& c : cases) {
     const auto response = api.handle(signedCall(c.path, c.body));
+    runHub();
     EXPECT_EQ(response.result_int(), c.status) << c.path << ' ' << c.body;
     EXPECT_NE(response.body().find("\"message\""), std::string::npos) << c.body;
   }
@@ -71,6 +78,8 @@ TEST(EventsApi, RefusesEveryFieldOfTheWrongTypeAndDeliversNothing) {
   EXPECT_TRUE(listener.frames.empty());
 
   EXPECT_EQ(api.handle(signedCall("/apps/1/events", R"({"name":"e","channel":"news","data":"{}"})")).result_int(), 200u);
+  EXPECT_TRUE(listener.frames.empty());  // answered before delivery
+  runHub();
   EXPECT_EQ(listener.frames.size(), 1u);
   hub.disconnect(listener);
 }
