@@ -2,6 +2,7 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/StoredUpload.h"
 #include "api/chats/ChatAccess.h"
 #include "api/chats/ChatText.h"
 #include "api/chats/MessageEvents.h"
@@ -135,7 +136,7 @@ void announceMembershipAdded(ServiceContext& ctx, const store::Chat& chat, std::
                           {{"data", chatSummaryRecord(ctx, *entry)}});
 }
 
-Reply createChannel(ServiceContext& ctx, ApiRequest& request) {
+boost::asio::awaitable<Reply> createChannel(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto access = requireMember(ctx, caller.user.id, scopedEnterpriseId(ctx, request));
   const auto enterpriseId = access.enterprise.id;
@@ -154,12 +155,15 @@ Reply createChannel(ServiceContext& ctx, ApiRequest& request) {
     if (image->size > kMaxImageBytes) throw ApiError::invalidField("image", "A imagem deve ter no máximo 2 MB.");
     auto extension = store::imageExtension(image->head);
     if (!extension) throw ApiError::invalidField("image", "Envie uma imagem PNG, JPEG, GIF ou WebP.");
-    photo = ctx.uploads.adopt("channel-photos", *extension, image->bytes());
+    auto stored = co_await storeUpload(ctx, "channel-photos", *extension, image->bytes());
+    photo = std::move(stored);
   }
 
   store::Chat chat;
   try {
     store::Transaction transaction(ctx.db);
+    // Another channel may have taken the name while the image was being stored.
+    if (!photo.empty()) requireFreeName(ctx, enterpriseId, name);
     chat = ctx.chats.createChannel({enterpriseId, name, std::nullopt, visibility, color, caller.user.id});
     for (auto id : members) ctx.chats.addParticipant(chat.id, id, ChatRole::Member);
     if (!photo.empty()) ctx.channels.setPhoto(chat.id, photo);
@@ -175,7 +179,7 @@ Reply createChannel(ServiceContext& ctx, ApiRequest& request) {
   ctx.broadcaster.publish({enterpriseUserChannel(enterpriseId, caller.user.id)}, "chat.created", {{"data", record}},
                           originSocket(request));
   for (auto id : members) announceMembershipAdded(ctx, mine->chat, id);
-  return {201, {{"message", "Canal criado."}, {"data", record}}};
+  co_return Reply{201, {{"message", "Canal criado."}, {"data", record}}};
 }
 
 Reply updateChat(ServiceContext& ctx, ApiRequest& request) {
@@ -374,7 +378,7 @@ void registerChannelEndpoints(http::Router& router, ServiceContext& ctx) {
   auto bind = [&ctx](Reply (*endpoint)(ServiceContext&, ApiRequest&)) {
     return [&ctx, endpoint](ApiRequest& r) { return endpoint(ctx, r); };
   };
-  router.add(verb::post, "/chats/channels", bind(createChannel));
+  router.addAsync(verb::post, "/chats/channels", [&ctx](ApiRequest& r) { return createChannel(ctx, r); });
   router.add(verb::patch, "/chats/{chat_id}", bind(updateChat));
   router.add(verb::patch, "/chats/{chat_id}/settings", bind(updateSettings));
   router.add(verb::post, "/chats/{chat_id}/members", bind(addMembers));

@@ -2,6 +2,7 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/StoredUpload.h"
 #include "api/enterprises/Connections.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/enterprises/Invitations.h"
@@ -162,7 +163,7 @@ Reply restoreEnterprise(ServiceContext& ctx, ApiRequest& request) {
   return {200, {{"message", "Empresa restaurada."}, {"enterprise", memberRecord(ctx, requireMember(ctx, caller.user.id, enterprise.id))}}};
 }
 
-Reply uploadAvatar(ServiceContext& ctx, ApiRequest& request) {
+boost::asio::awaitable<Reply> uploadAvatar(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto owner = requireOwner(ctx, caller.user.id, requireMemberByUuid(ctx, caller.user.id, request.param("uuid")).enterprise.id);
   const auto* file = request.file("photo");
@@ -171,7 +172,7 @@ Reply uploadAvatar(ServiceContext& ctx, ApiRequest& request) {
   auto extension = store::imageExtension(file->head);
   if (!extension) throw ApiError::invalidField("photo", "Envie uma imagem PNG, JPEG, GIF ou WebP.");
   // The old image goes only once the new one is on disk and recorded.
-  auto stored = ctx.uploads.adopt("enterprise-photos", *extension, file->bytes());
+  auto stored = co_await storeUpload(ctx, "enterprise-photos", *extension, file->bytes());
   try {
     ctx.enterprises.setPhoto(owner.enterprise.id, stored);
   } catch (...) {
@@ -180,7 +181,7 @@ Reply uploadAvatar(ServiceContext& ctx, ApiRequest& request) {
   }
   ctx.uploads.remove(owner.enterprise.photo);
   auto record = memberRecord(ctx, requireMember(ctx, caller.user.id, owner.enterprise.id));
-  return {200, {{"message", "Imagem atualizada."},
+  co_return Reply{200, {{"message", "Imagem atualizada."},
                 {"enterprise", record},
                 {"photo", record["photo"]},
                 {"profile_photo_path", record["profile_photo_path"]}}};
@@ -320,7 +321,7 @@ void registerEnterpriseEndpoints(http::Router& router, ServiceContext& ctx) {
   router.add(verb::delete_, "/enterprise/{id}", bind(deleteEnterprise));
   router.add(verb::get, "/enterprise/{uuid}/uuid", bind(oneEnterprise));
   router.add(verb::post, "/enterprise/{uuid}/restore-confirmed", bind(restoreEnterprise));
-  router.add(verb::post, "/enterprise/add-image/{uuid}", bind(uploadAvatar));
+  router.addAsync(verb::post, "/enterprise/add-image/{uuid}", [&ctx](ApiRequest& r) { return uploadAvatar(ctx, r); });
   router.add(verb::delete_, "/enterprise/remove-image/{uuid}", bind(removeAvatar));
   router.add(verb::post, "/enterprise/change-color/{uuid}", bind(changeColor));
   router.add(verb::get, "/users/all-enterprises", bind(overview));

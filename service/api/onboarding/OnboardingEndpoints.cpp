@@ -2,6 +2,7 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/StoredUpload.h"
 #include "api/enterprises/Connections.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/enterprises/Invitations.h"
@@ -68,7 +69,7 @@ nlohmann::json acceptSignUpConnection(ServiceContext& ctx, const store::User& us
           {"chat_uuid", nullptr}};
 }
 
-Reply saveEnterprise(ServiceContext& ctx, ApiRequest& request) {
+boost::asio::awaitable<Reply> saveEnterprise(ServiceContext& ctx, ApiRequest& request) {
   auto wizard = wizardFor(ctx, request, OnboardingAction::SaveEnterprise);
   const auto& user = wizard.caller.user;
   const auto& onboarding = *wizard.facts.onboarding;
@@ -80,7 +81,8 @@ Reply saveEnterprise(ServiceContext& ctx, ApiRequest& request) {
     if (file->size > kMaxAvatarBytes) throw ApiError::invalidField("photo", "A imagem deve ter no máximo 2 MB.");
     auto extension = store::imageExtension(file->head);
     if (!extension) throw ApiError::invalidField("photo", "Envie uma imagem PNG, JPEG, GIF ou WebP.");
-    storedPhoto = ctx.uploads.adopt("enterprise-photos", *extension, file->bytes());
+    auto stored = co_await storeUpload(ctx, "enterprise-photos", *extension, file->bytes());
+    storedPhoto = std::move(stored);
   }
 
   std::int64_t enterpriseId = 0;
@@ -110,7 +112,7 @@ Reply saveEnterprise(ServiceContext& ctx, ApiRequest& request) {
   auto enterprise = *ctx.enterprises.findById(enterpriseId);
   auto connection = acceptSignUpConnection(ctx, user, onboarding, enterprise);
   auto member = requireMember(ctx, user.id, enterpriseId);
-  return {200, {{"message", "Empresa salva."},
+  co_return Reply{200, {{"message", "Empresa salva."},
                 {"enterprise", enterpriseOfUserRecord(ctx.config, {member.enterprise, member.membership}, true)},
                 {"auto_accepted_connection", connection}}};
 }
@@ -172,7 +174,7 @@ void registerOnboardingEndpoints(http::Router& router, ServiceContext& ctx) {
     return [&ctx, endpoint](ApiRequest& r) { return endpoint(ctx, r); };
   };
   router.add(verb::get, "/onboarding/status", bind(status));
-  router.add(verb::put, "/onboarding/enterprise", bind(saveEnterprise));
+  router.addAsync(verb::put, "/onboarding/enterprise", [&ctx](ApiRequest& r) { return saveEnterprise(ctx, r); });
   router.add(verb::post, "/onboarding/members/invite", bind(inviteMembers));
   router.add(verb::post, "/onboarding/skip-invite", bind(skipInvite));
   router.add(verb::put, "/onboarding/environment", bind(createFirstEnvironment));

@@ -2,6 +2,7 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/StoredUpload.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/auth/AccountMail.h"
 #include "api/auth/PasswordRules.h"
@@ -182,7 +183,7 @@ Reply verifyCode(ServiceContext& ctx, ApiRequest& request) {
   return userAnswer(ctx, caller.user.id, "E-mail verificado com sucesso.");
 }
 
-Reply uploadPhoto(ServiceContext& ctx, ApiRequest& request) {
+boost::asio::awaitable<Reply> uploadPhoto(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireSelf(ctx, request, "id");
   const auto* file = request.file("profile_picture");
   if (!file) throw ApiError::invalidField("profile_picture", "Envie uma imagem no campo profile_picture.");
@@ -191,7 +192,7 @@ Reply uploadPhoto(ServiceContext& ctx, ApiRequest& request) {
   auto extension = store::imageExtension(file->head);
   if (!extension) throw ApiError::invalidField("profile_picture", "Envie uma imagem PNG, JPEG, GIF ou WebP.");
   // The old photo goes only once the new one is on disk and recorded.
-  auto stored = ctx.uploads.adopt("profile-photos", *extension, file->bytes());
+  auto stored = co_await storeUpload(ctx, "profile-photos", *extension, file->bytes());
   try {
     ctx.users.setProfilePhoto(caller.user.id, stored);
   } catch (...) {
@@ -201,7 +202,7 @@ Reply uploadPhoto(ServiceContext& ctx, ApiRequest& request) {
   ctx.uploads.remove(caller.user.profilePhotoPath);
   auto answer = userAnswer(ctx, caller.user.id, "Foto atualizada com sucesso.");
   answer.body["profile_photo_path"] = publicFileUrl(ctx.config, stored);
-  return answer;
+  co_return answer;
 }
 
 Reply removePhoto(ServiceContext& ctx, ApiRequest& request) {
@@ -285,8 +286,8 @@ void registerUserEndpoints(http::Router& router, ServiceContext& ctx) {
   router.add(verb::put, "/user/{id}", bind(updateProfile));
   router.add(verb::post, "/email/verification-notification", bind(resendVerification));
   router.add(verb::post, "/email/verify-code", bind(verifyCode));
-  router.add(verb::post, "/users/update-profile-picture/{id}", bind(uploadPhoto));
-  router.add(verb::put, "/users/update-profile-picture/{id}", bind(uploadPhoto));
+  router.addAsync(verb::post, "/users/update-profile-picture/{id}", bind(uploadPhoto));
+  router.addAsync(verb::put, "/users/update-profile-picture/{id}", bind(uploadPhoto));
   router.add(verb::delete_, "/users/remove-profile-picture/{id}", bind(removePhoto));
   router.add(verb::put, "/user-icon-color/{enterprise_id}", bind(setIconColor));
   router.add(verb::get, "/user-language", bind(readLanguage));
