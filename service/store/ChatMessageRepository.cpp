@@ -10,6 +10,19 @@
 
 namespace zibo::store {
 
+MessageFile readMessageFile(SQLite::Statement& q, int first) {
+  MessageFile file;
+  file.id = q.getColumn(first).getInt64();
+  file.uuid = q.getColumn(first + 1).getString();
+  file.role = q.getColumn(first + 2).getString();
+  file.path = q.getColumn(first + 3).getString();
+  file.name = q.getColumn(first + 4).getString();
+  file.mimeType = q.getColumn(first + 5).getString();
+  file.size = q.getColumn(first + 6).getInt64();
+  if (!q.getColumn(first + 7).isNull()) file.durationSeconds = q.getColumn(first + 7).getInt64();
+  return file;
+}
+
 namespace {
 
 // The message, its author and the message it answers, with the author of that one.
@@ -222,16 +235,7 @@ void ChatMessageRepository::attachDetails(std::vector<StoredMessage>& messages) 
   while (files->executeStep()) {
     auto it = byId.find(files->getColumn(0).getInt64());
     if (it == byId.end()) continue;
-    MessageFile file;
-    file.id = files->getColumn(1).getInt64();
-    file.uuid = files->getColumn(2).getString();
-    file.role = files->getColumn(3).getString();
-    file.path = files->getColumn(4).getString();
-    file.name = files->getColumn(5).getString();
-    file.mimeType = files->getColumn(6).getString();
-    file.size = files->getColumn(7).getInt64();
-    if (!files->getColumn(8).isNull()) file.durationSeconds = files->getColumn(8).getInt64();
-    it->second->files.push_back(std::move(file));
+    it->second->files.push_back(readMessageFile(*files, 1));
   }
   auto reactions = db_.prepare("SELECT r.message_id, r.emoji, r.user_id, u.name FROM chat_message_reactions r "
                               "JOIN users u ON u.id = r.user_id WHERE r.message_id BETWEEN ? AND ? "

@@ -25,6 +25,10 @@ struct MessageFile {
   std::optional<std::int64_t> durationSeconds;  // audio only
 };
 
+// A file row read from columns id, uuid, role, path, name, mime_type, size, duration, starting
+// at column `first`.
+MessageFile readMessageFile(SQLite::Statement& q, int first);
+
 struct MessageReaction {
   std::string emoji;
   std::int64_t userId = 0;

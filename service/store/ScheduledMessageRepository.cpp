@@ -157,16 +157,7 @@ std::vector<ScheduledMessage> ScheduledMessageRepository::select(const std::stri
                           "FROM chat_scheduled_message_files WHERE scheduled_message_id IN (" + ids +
                               ") ORDER BY scheduled_message_id, position");
   while (files->executeStep()) {
-    MessageFile file;
-    file.id = files->getColumn(1).getInt64();
-    file.uuid = files->getColumn(2).getString();
-    file.role = files->getColumn(3).getString();
-    file.path = files->getColumn(4).getString();
-    file.name = files->getColumn(5).getString();
-    file.mimeType = files->getColumn(6).getString();
-    file.size = files->getColumn(7).getInt64();
-    if (!files->getColumn(8).isNull()) file.durationSeconds = files->getColumn(8).getInt64();
-    out[byId.at(files->getColumn(0).getInt64())].files.push_back(std::move(file));
+    out[byId.at(files->getColumn(0).getInt64())].files.push_back(readMessageFile(*files, 1));
   }
   return out;
 }

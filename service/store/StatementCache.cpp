@@ -23,7 +23,13 @@ CachedStatement StatementCache::prepare(std::string_view sql) {
 
 void StatementCache::giveBack(std::string sql, std::unique_ptr<SQLite::Statement> statement) noexcept {
   // A statement left mid-step would hold its read open; one that cannot be reset is dropped.
-  if (statement->tryReset() != SQLITE_OK || idleCount_ >= capacity_) return;
+  if (statement->tryReset() != SQLITE_OK) return;
+  // Texts built at run time (lists of ids) would fill the cache for good; when it is full it
+  // starts again, and the statements in use come back to it.
+  if (idleCount_ >= capacity_) {
+    idle_.clear();
+    idleCount_ = 0;
+  }
   try {
     statement->clearBindings();
     auto& list = idle_.try_emplace(std::move(sql)).first->second;

@@ -40,8 +40,7 @@ class CachedStatement {
 
 class StatementCache {
  public:
-  // At most `capacity` idle statements are kept; texts built at run time beyond that are
-  // compiled and dropped like before.
+  // At most `capacity` idle statements are kept.
   explicit StatementCache(SQLite::Database& db, std::size_t capacity = 512) : db_(db), capacity_(capacity) {}
 
   CachedStatement prepare(std::string_view sql);

@@ -51,12 +51,18 @@ TEST(StatementCache, GivesBackStatementsResetAndUnbound) {
   EXPECT_TRUE(again->getColumn(1).isNull());
 }
 
-TEST(StatementCache, KeepsNoMoreIdleStatementsThanItsCapacity) {
+TEST(StatementCache, KeepsNoMoreIdleStatementsThanItsCapacityAndStillCachesNewTexts) {
   Fixture f;
   for (int i = 0; i < 10; ++i) {
     auto q = f.cache.prepare("SELECT " + std::to_string(i));
     ASSERT_TRUE(q->executeStep());
+    EXPECT_LE(f.cache.idleCount(), 4u);
   }
-  EXPECT_EQ(f.cache.idleCount(), 4u);
   EXPECT_EQ(f.cache.compiled(), 10u);
+  // Once full of one-off texts, a text used again and again is still kept.
+  for (int i = 0; i < 3; ++i) {
+    auto q = f.cache.prepare("SELECT COUNT(*) FROM t");
+    ASSERT_TRUE(q->executeStep());
+  }
+  EXPECT_EQ(f.cache.compiled(), 11u);
 }
