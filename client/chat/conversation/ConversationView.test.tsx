@@ -261,3 +261,83 @@ describe("editing with the arrows", () => {
     expect(screen.getByText("segunda")).toBeInTheDocument();
   });
 });
+
+describe("jumping to a reply's original", () => {
+  // Three pages of ten, newest first; two authors in turn. The newest message answers `parentId`.
+  function pagedService(parentId: number) {
+    const at = (id: number): Message => ({
+      id,
+      author: { id: 2 + (id % 2), name: id % 2 ? "Carla" : "Bruno" },
+      content: { text: `mensagem ${id}` },
+      sent_at: new Date(Date.now() - (40 - id) * 60_000).toISOString(),
+    });
+    const reply: Message = { ...at(30), content: { text: "respondendo" }, parent: { id: parentId, text: "original", author: { id: 2, name: "Bruno" } } };
+    const pages = [
+      [...Array.from({ length: 9 }, (_, i) => at(21 + i)), reply],
+      Array.from({ length: 10 }, (_, i) => at(11 + i)),
+      Array.from({ length: 10 }, (_, i) => at(1 + i)),
+    ];
+    const asked: number[] = [];
+    vi.spyOn(workService, "get").mockImplementation(async (path: string, config?: { params?: { page?: number } }) => {
+      if (path !== "/chats/9/messages") throw answered(404, { message: "Rota não encontrada." });
+      const page = config?.params?.page ?? 1;
+      asked.push(page);
+      return { data: { data: { paginate: { data: pages[page - 1] ?? [], current_page: page, last_page: 3 } } } } as never;
+    });
+    vi.spyOn(workService, "post").mockImplementation(async () => ({ data: {} }) as never);
+    return asked;
+  }
+
+  // jsdom lays nothing out and scrolls nothing: rows measure as the list estimates them, and its
+  // requests to scroll are carried out by hand and told afterwards as a browser does, so the
+  // rows it brings into view are drawn.
+  beforeEach(() => {
+    vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockImplementation(function (this: HTMLElement) {
+      return this.hasAttribute("data-index") ? 72 : 0;
+    });
+    vi.spyOn(Element.prototype, "scrollHeight", "get").mockReturnValue(5_000);
+    HTMLElement.prototype.scrollTo = function (this: HTMLElement, options?: ScrollToOptions | number) {
+      if (typeof options !== "object" || options.top === undefined) return;
+      this.scrollTop = options.top;
+      setTimeout(() => this.dispatchEvent(new Event("scroll")), 0);
+    } as typeof HTMLElement.prototype.scrollTo;
+  });
+  afterEach(() => void delete (HTMLElement.prototype as { scrollTo?: unknown }).scrollTo);
+
+  const quote = async () => within((await screen.findByText("respondendo")).closest("[data-testid=message]") as HTMLElement).getByTestId("reply-quote");
+  const row = (id: number) => document.querySelector(`[data-message-id="${id}"]`);
+
+  it.each([
+    { case: "on the page shown", parentId: 25, pages: [1] },
+    { case: "two pages back", parentId: 4, pages: [1, 2, 3] },
+  ])("loads pages until it is there and highlights it: $case", async ({ parentId, pages }) => {
+    const asked = pagedService(parentId);
+    renderView();
+    await userEvent.setup().click(await quote());
+    await waitFor(() => expect(row(parentId)).toHaveAttribute("data-highlighted", "true"));
+    expect(asked).toEqual(pages);
+  });
+
+  it("keeps the message on screen in place while an older page comes in above", async () => {
+    pagedService(25);
+    renderView();
+    const list = await screen.findByTestId("message-list");
+    await screen.findByText("respondendo");
+    list.scrollTop = 0;
+    await act(async () => void list.dispatchEvent(new Event("scroll")));
+    await userEvent.setup().click(screen.getByTestId("load-older"));
+    await screen.findByText("mensagem 20");
+    // Ten rows of 72 px came in above the rows on screen: the view moved down by as much.
+    await waitFor(() => expect(list.scrollTop).toBe(720));
+  });
+
+  it("says the original is not there only once history ends without it", async () => {
+    const info = vi.spyOn((await import("sonner")).toast, "info");
+    const asked = pagedService(999);
+    renderView();
+    await userEvent.setup().click(await quote());
+    await waitFor(() => expect(info).toHaveBeenCalledWith("Mensagem original não está visível"));
+    expect(asked).toEqual([1, 2, 3]);
+    expect(info).toHaveBeenCalledTimes(1);
+  });
+});

@@ -77,8 +77,11 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
   const currentUnread = chats[chatId]?.unread_messages ?? chat.unread_messages ?? 0;
   if (openedUnread.current === null) openedUnread.current = currentUnread;
 
+  // Asking again for the message already highlighted brings it back into view too.
+  const [focusSignal, setFocusSignal] = useState(0);
   const highlight = (id: Message["id"]) => {
     setHighlightedId(id);
+    setFocusSignal((n) => n + 1);
     setTimeout(() => setHighlightedId((current) => (current === id ? null : current)), HIGHLIGHT_MS);
   };
 
@@ -108,12 +111,21 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
   const names = useMemo(() => knownNamesOf(chat, { enterprisePeople: people.data, environmentMembers }), [chat, people.data, environmentMembers]);
   const dividerCount = Math.min(currentUnread, openedUnread.current ?? 0);
 
+  // A reply's original may be pages back: they are loaded until it shows up. A newer jump, or
+  // leaving the view, ends the search.
+  const jumpRun = useRef(0);
+  useEffect(() => () => void (jumpRun.current += 1), []);
   const jumpTo = (id: Message["id"]) => {
-    if (!conversation.find(id)) {
-      toast.info("Mensagem original não está visível");
-      return;
-    }
-    highlight(id);
+    const run = ++jumpRun.current;
+    if (conversation.find(id)) return highlight(id);
+    // The view holds still while the pages come in above, instead of following the bottom.
+    isAtBottom.current = false;
+    void conversation.loadUntil(id, () => jumpRun.current === run).then((outcome) => {
+      if (jumpRun.current !== run) return;
+      if (outcome === "found") highlight(id);
+      else if (outcome === "failed") toast.error("Não foi possível carregar as mensagens.");
+      else if (outcome === "absent") toast.info("Mensagem original não está visível");
+    });
   };
 
   /** The arrows move the editing along own text messages still inside the edit window. */
@@ -242,6 +254,7 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
           onSeen={(message) => conversation.marker.report(message)}
           scrollToBottomSignal={scrollSignal}
           focusId={highlightedId}
+          focusSignal={focusSignal}
           isAtBottomRef={isAtBottom}
         />
       )}

@@ -243,6 +243,7 @@ function OneMessage({ message, actions, first }: { message: Message; actions: Me
       data-message-id={String(message.id)}
       data-pending={message._pending ? "true" : undefined}
       data-failed={message._failed ? "true" : undefined}
+      data-highlighted={highlighted ? "true" : undefined}
       className={`group/message relative flex gap-2 rounded px-2 py-0.5 hover:bg-zinc-50 dark:hover:bg-zinc-900 ${highlighted ? "bg-amber-100 dark:bg-amber-900" : ""} ${message._pending ? "opacity-70" : ""}`}
     >
       {!first && <span className="w-8 shrink-0 pt-0.5 text-right text-[10px] text-zinc-400 opacity-0 group-hover/message:opacity-100">{sent ? hoursMinutes(sent) : ""}</span>}

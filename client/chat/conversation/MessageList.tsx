@@ -1,4 +1,4 @@
-import { useVirtualizer } from "@tanstack/react-virtual";
+import { useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { MessageGroup, type MessageActions } from "./MessageGroup";
 import type { MessageRow } from "./grouping";
@@ -22,8 +22,9 @@ interface MessageListProps {
   onSeen: (message: Message) => void;
   /** Bumped by the view to scroll to the bottom (own sends, messages arriving while at the bottom). */
   scrollToBottomSignal: number;
-  /** A message to bring to the middle of the view. */
+  /** A message to bring to the middle of the view; a new `focusSignal` asks again. */
   focusId: Message["id"] | null;
+  focusSignal?: number;
   isAtBottomRef: React.MutableRefObject<boolean>;
 }
 
@@ -56,6 +57,42 @@ function isNearBottom(element: HTMLElement): boolean {
   return element.scrollHeight - element.scrollTop - element.clientHeight < BOTTOM_SLACK_PX;
 }
 
+/** A message on screen and where its row began, to keep it in place while rows come in above. */
+interface Anchor {
+  oldestId: string | null;
+  messageId: Message["id"];
+  /** The row's top within the scrolled content. */
+  top: number;
+}
+
+function firstMessageId(rows: readonly MessageRow[]): string | null {
+  const group = rows.find((row) => row.kind === "group");
+  return group && group.kind === "group" ? String(group.messages[0]!.id) : null;
+}
+
+/**
+ * A group whose row reaches into the view. Not the oldest group when another one shows: older
+ * messages of the same author may join that one, and its row would then begin higher up.
+ */
+function anchorOf(rows: readonly MessageRow[], virtualizer: Virtualizer<HTMLDivElement, Element>, element: HTMLElement, contentTop: number): Anchor | null {
+  const top = element.scrollTop - contentTop;
+  const bottom = top + element.clientHeight;
+  const measurements = virtualizer.measurementsCache;
+  const firstGroup = rows.findIndex((row) => row.kind === "group");
+  let chosen = -1;
+  // The drawn rows begin a little above the view: no need to look before them.
+  for (let index = Math.max(firstGroup, virtualizer.getVirtualItems()[0]?.index ?? 0); index >= 0 && index < rows.length; index++) {
+    const measured = measurements[index];
+    if (!measured || measured.start >= bottom) break;
+    if (rows[index]!.kind !== "group" || measured.end <= top) continue;
+    chosen = index;
+    if (index !== firstGroup) break;
+  }
+  const row = rows[chosen];
+  if (!row || row.kind !== "group") return null;
+  return { oldestId: firstMessageId(rows), messageId: row.messages.at(-1)!.id, top: contentTop + measurements[chosen]!.start };
+}
+
 function rowOf(rows: readonly MessageRow[], messageId: Message["id"] | null): number {
   if (messageId === null) return -1;
   return rows.findIndex((row) => row.kind === "group" && row.messages.some((m) => String(m.id) === String(messageId)));
@@ -67,7 +104,7 @@ function rowOf(rows: readonly MessageRow[], messageId: Message["id"] | null): nu
  * arrive; at the bottom, the list stays at the bottom.
  */
 export function MessageList(props: MessageListProps) {
-  const { rows, actions, hasOlder, isLoadingOlder, loadOlder, openAt, onSeen, scrollToBottomSignal, focusId, isAtBottomRef } = props;
+  const { rows, actions, hasOlder, isLoadingOlder, loadOlder, openAt, onSeen, scrollToBottomSignal, focusId, focusSignal, isAtBottomRef } = props;
   const scroller = useRef<HTMLDivElement>(null);
   const [root, setRoot] = useState<HTMLDivElement | null>(null);
   const count = rows.length + 1; // the last row is the bottom spacer
@@ -115,22 +152,35 @@ export function MessageList(props: MessageListProps) {
     if (scrollToBottomSignal > 0) scrollToBottom();
   }, [scrollToBottomSignal, scrollToBottom]);
 
-  // Older pages come in above: keep what is on screen where it is.
-  const before = useRef<{ height: number; top: number } | null>(null);
-  const loadOlderKeepingPlace = useCallback(async () => {
-    const element = scroller.current;
-    if (!element || isLoadingOlder || !hasOlder) return;
-    before.current = { height: virtualizer.getTotalSize(), top: element.scrollTop };
-    await loadOlder();
-  }, [hasOlder, isLoadingOlder, loadOlder, virtualizer]);
-  const firstKey = rows[0]?.key;
+  // Older pages come in above, whoever asked for them (scrolling up, the button, a jump to a
+  // reply's original): the message that was on screen keeps its place. Each commit notes where
+  // that message's row is; a commit whose oldest message changed puts the view back by the rows
+  // that came in above it.
+  const content = useRef<HTMLDivElement>(null);
+  const onScreen = useRef<Anchor | null>(null);
+  const oldestId = firstMessageId(rows);
   useLayoutEffect(() => {
     const element = scroller.current;
-    const saved = before.current;
-    if (!element || !saved) return;
-    before.current = null;
-    element.scrollTop = saved.top + (virtualizer.getTotalSize() - saved.height);
-  }, [firstKey, virtualizer]);
+    if (!element) return;
+    const contentTop = content.current?.offsetTop ?? 0;
+    const before = onScreen.current;
+    if (before && before.oldestId !== oldestId && rowOf(rows, focusId) < 0) {
+      const index = rowOf(rows, before.messageId);
+      const start = index >= 0 ? virtualizer.measurementsCache[index]?.start : undefined;
+      const delta = start === undefined ? 0 : contentTop + start - before.top;
+      if (delta !== 0) {
+        isAtBottomRef.current = false;
+        virtualizer.scrollToOffset(element.scrollTop + delta);
+        onScreen.current = { ...before, oldestId, top: before.top + delta };
+        return;
+      }
+    }
+    onScreen.current = anchorOf(rows, virtualizer, element, contentTop);
+  });
+
+  const loadOlderKeepingPlace = useCallback(() => {
+    if (!isLoadingOlder && hasOlder) void loadOlder();
+  }, [hasOlder, isLoadingOlder, loadOlder]);
 
   // The "load older" row is also watched: reaching near the top loads the next page.
   const topSentinel = useRef<HTMLDivElement>(null);
@@ -145,7 +195,7 @@ export function MessageList(props: MessageListProps) {
           first = false;
           return;
         }
-        if (entries.some((e) => e.isIntersecting)) void loadOlderKeepingPlace();
+        if (entries.some((e) => e.isIntersecting)) loadOlderKeepingPlace();
       },
       { root, rootMargin: "200px 0px 0px 0px" },
     );
@@ -162,7 +212,7 @@ export function MessageList(props: MessageListProps) {
     requestAnimationFrame(() => {
       if (scroller.current) isAtBottomRef.current = isNearBottom(scroller.current);
     });
-  }, [focusId, rows, virtualizer, isAtBottomRef]);
+  }, [focusId, focusSignal, rows, virtualizer, isAtBottomRef]);
 
   // The message being edited (the arrows move the editing along) is brought into view.
   const latestRows = useRef(rows);
@@ -177,7 +227,7 @@ export function MessageList(props: MessageListProps) {
   const totalSize = virtualizer.getTotalSize();
   useLayoutEffect(() => {
     const element = scroller.current;
-    if (element && isAtBottomRef.current && opened.current && !before.current) element.scrollTop = element.scrollHeight;
+    if (element && isAtBottomRef.current && opened.current) element.scrollTop = element.scrollHeight;
   }, [totalSize, isAtBottomRef]);
 
   const items = virtualizer.getVirtualItems();
@@ -188,7 +238,7 @@ export function MessageList(props: MessageListProps) {
         setRoot(element);
       }}
       data-testid="message-list"
-      className="min-h-0 flex-1 overflow-y-auto"
+      className="min-h-0 flex-1 overflow-y-auto [overflow-anchor:none]"
       onScroll={(event) => {
         const element = event.currentTarget;
         isAtBottomRef.current = isNearBottom(element);
@@ -196,12 +246,12 @@ export function MessageList(props: MessageListProps) {
     >
       {hasOlder && (
         <div ref={topSentinel} className="flex justify-center py-2">
-          <button type="button" data-testid="load-older" disabled={isLoadingOlder} onClick={() => void loadOlderKeepingPlace()} className="rounded px-2 py-1 text-xs text-violet-700 hover:bg-violet-50 disabled:opacity-60 dark:text-violet-300 dark:hover:bg-zinc-800">
+          <button type="button" data-testid="load-older" disabled={isLoadingOlder} onClick={loadOlderKeepingPlace} className="rounded px-2 py-1 text-xs text-violet-700 hover:bg-violet-50 disabled:opacity-60 dark:text-violet-300 dark:hover:bg-zinc-800">
             {isLoadingOlder ? "Carregando..." : "Carregar mensagens anteriores"}
           </button>
         </div>
       )}
-      <div style={{ height: virtualizer.getTotalSize(), position: "relative" }}>
+      <div ref={content} style={{ height: virtualizer.getTotalSize(), position: "relative" }}>
         {items.map((item) => {
           const row = rows[item.index];
           return (

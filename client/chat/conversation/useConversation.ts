@@ -56,6 +56,16 @@ export function toggledReactions(reactions: ReactionMap | null | undefined, emoj
 
 const messagesKey = (chatId: string) => ["chat-messages", chatId] as const;
 
+/** The page before the oldest loaded one, anchored on its oldest message; none once history ends. */
+function olderPageOf(last: MessagePage): PageRequest | undefined {
+  if (last.current_page >= last.last_page) return undefined;
+  const oldest = last.data.find((m) => !m._pending && !m._failed);
+  return oldest ? { page: last.current_page + 1, beforeId: oldest.id } : undefined;
+}
+
+/** How a search through older pages for one message ended. */
+export type SearchOutcome = "found" | "absent" | "failed" | "abandoned";
+
 /** The service's own count of the user's unread messages, when a read mark's answer carries one. */
 export function unreadTotalOf(answer: unknown): number | null {
   const total = typeof answer === "object" && answer !== null ? (answer as { total_unread_messages?: unknown }).total_unread_messages : undefined;
@@ -88,17 +98,35 @@ export function useConversation(chat: ChatDetail) {
       const unsent = cached.filter((m) => (m._pending || m._failed) && !page.data.some((d) => d.nonce && d.nonce === m.nonce));
       return unsent.length > 0 ? { ...page, data: [...page.data, ...unsent] } : page;
     },
-    getNextPageParam: (last): PageRequest | undefined => {
-      if (last.current_page >= last.last_page) return undefined;
-      const oldest = last.data.find((m) => !m._pending && !m._failed);
-      return oldest ? { page: last.current_page + 1, beforeId: oldest.id } : undefined;
-    },
+    getNextPageParam: olderPageOf,
     gcTime: Infinity,
     staleTime: 0,
     refetchOnWindowFocus: false,
   });
 
   const pages: Pages = query.data?.pages ?? [];
+  const { fetchNextPage } = query;
+
+  /**
+   * Loads older pages, one after the other, until the message is among them or history ends;
+   * `wanted` is asked before each page, so a search nobody waits for any more stops.
+   */
+  const loadUntil = useCallback(
+    async (id: Message["id"], wanted: () => boolean): Promise<SearchOutcome> => {
+      for (;;) {
+        const loaded = queryClient.getQueryData<Data>(messagesKey(chatId))?.pages ?? [];
+        if (findMessage(loaded, id)) return "found";
+        if (!wanted()) return "abandoned";
+        const last = loaded.at(-1);
+        if (!last || olderPageOf(last) === undefined) return "absent";
+        const result = await fetchNextPage();
+        if (result.isError) return "failed";
+        // A page that did not come (the query was reset meanwhile) ends the search too.
+        if ((result.data?.pages.length ?? 0) <= loaded.length) return findMessage(result.data?.pages ?? [], id) ? "found" : "absent";
+      }
+    },
+    [queryClient, chatId, fetchNextPage],
+  );
   const messages = useMemo(() => displayedMessages(pages), [pages]);
 
   /** Applies a change to the latest cached pages. */
@@ -341,7 +369,8 @@ export function useConversation(chat: ChatDetail) {
     error: query.error,
     hasOlder: query.hasNextPage,
     isLoadingOlder: query.isFetchingNextPage,
-    loadOlder: () => query.fetchNextPage(),
+    loadOlder: () => fetchNextPage(),
+    loadUntil,
     find: (id: Message["id"]) => findMessage(pages, id),
     send,
     schedule,
