@@ -1,5 +1,5 @@
 import { expect, test, type Page } from "@playwright/test";
-import { api, demo, demoEnterprise, demoPassword, latestMail, signIn } from "./support/service";
+import { api, demo, demoEnterprise, newDemoMember, signIn } from "./support/service";
 import { signInAs } from "./support/signIn";
 
 /**
@@ -7,18 +7,10 @@ import { signInAs } from "./support/signIn";
  * people may still be signed in from earlier journeys, and this one needs someone who is not.
  */
 async function newColleague(enterprise: { id: number }, name: string) {
-  const email = `presenca-${Date.now()}@zibo.test`;
+  const colleague = await newDemoMember(name, "presenca");
   const owner = await signIn(demo.owner);
-  const { invite } = await api<{ invite: { uuid: string } }>("POST", "/enterprise/invite-user", {
-    token: owner.token,
-    body: { enterprise_id: enterprise.id, email, role: "member" },
-  });
-  await expect.poll(() => latestMail(email, "enterprise_invitation")?.data.token).toBeTruthy();
-  await api("POST", "/user", { body: { name, email, password: demoPassword, token: latestMail(email, "enterprise_invitation")!.data.token, lang: "pt-BR" } });
-  const colleague = await signIn(email);
-  await api("POST", `/users/accept-invite/${invite.uuid}`, { token: colleague.token });
   await api("POST", "/chats/direct", { token: owner.token, body: { user_id: colleague.user.id, enterprise_id: enterprise.id } });
-  return email;
+  return colleague.user.email;
 }
 
 /** The presence dot of the direct chat with a person in the sidebar. */

@@ -1,5 +1,5 @@
 import { expect, test, type Page } from "@playwright/test";
-import { api, demo, demoEnterprise, demoPassword, latestMail, signIn } from "./support/service";
+import { api, demo, demoEnterprise, demoPassword, latestMail, newDemoMember, signIn } from "./support/service";
 
 const UUID_PATH = /\/c\/[0-9a-f-]{36}$/;
 
@@ -129,10 +129,10 @@ test("sign-up with an address in use marks the e-mail field", async ({ page }) =
   await expect(page).toHaveURL("/sign-up");
 });
 
-// Runs last: the member leaves the demo enterprise for good.
+// A member of its own: the removal is for good, and later journeys sign the demo member in.
 test("a member removed by the owner sees the undismissable dialog and is redirected", async ({ page }) => {
   const enterprise = await demoEnterprise();
-  const member = await signIn(demo.member);
+  const member = await newDemoMember("Pessoa Removida", "removida");
   // The removal notice travels on the member's enterprise-user channel: wait until it is authorised.
   const channelAuthorised = page.waitForResponse(
     (response) =>
@@ -141,7 +141,7 @@ test("a member removed by the owner sees the undismissable dialog and is redirec
       response.ok(),
   );
   await page.goto("/login");
-  await signInThroughPage(page, demo.member);
+  await signInThroughPage(page, member.user.email);
   await expect(page).toHaveURL(`/c/${enterprise.uuid}`);
   await channelAuthorised;
 

@@ -64,3 +64,27 @@ export function latestMail(
     .filter((mail) => mail.kind === kind && mail.to.toLowerCase() === to.toLowerCase())
     .at(-1);
 }
+
+/**
+ * A new member of the demo enterprise, signed up through an invitation: for journeys that need
+ * someone no earlier journey can have left signed in, or that end a membership for good.
+ */
+export async function newDemoMember(name: string, prefix: string): Promise<SignedIn> {
+  const enterprise = await demoEnterprise();
+  const email = `${prefix}-${Date.now()}@zibo.test`;
+  const owner = await signIn(demo.owner);
+  const { invite } = await api<{ invite: { uuid: string } }>("POST", "/enterprise/invite-user", {
+    token: owner.token,
+    body: { enterprise_id: enterprise.id, email, role: "member" },
+  });
+  let token: string | undefined;
+  for (let attempt = 0; attempt < 50 && !token; attempt++) {
+    token = latestMail(email, "enterprise_invitation")?.data.token;
+    if (!token) await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  if (!token) throw new Error(`no invitation e-mail reached ${email}`);
+  await api("POST", "/user", { body: { name, email, password: demoPassword, token, lang: "pt-BR" } });
+  const member = await signIn(email);
+  await api("POST", `/users/accept-invite/${invite.uuid}`, { token: member.token });
+  return member;
+}
