@@ -6,12 +6,15 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import i18next from "i18next";
 import { createRoot, type Root } from "react-dom/client";
 import { I18nextProvider, initReactI18next } from "react-i18next";
+import { MemoryRouter } from "react-router";
 import type { ChatDetail } from "../../client/chat/chatRecords";
 import { ConversationView } from "../../client/chat/conversation/ConversationView";
 import type { Message } from "../../client/chat/conversation/messageRecords";
 import { ChatContext, type ChatRegistry } from "../../client/chat/registry/ChatProvider";
 import { workService } from "../../client/core/api/workService";
 import { AuthContext, type Auth } from "../../client/core/holders/AuthProvider";
+import { EnterpriseContext, type ActiveEnterprise } from "../../client/core/holders/EnterpriseProvider";
+import { NotificationUserContext, type NotificationUser } from "../../client/core/holders/NotificationUserProvider";
 import { FakeRealtimeClient } from "../../client/core/realtime/fakeRealtimeClient";
 import { RealtimeContext } from "../../client/core/realtime/hooks";
 import translation from "../../client/shared/locales/pt-BR/translation.json";
@@ -62,10 +65,13 @@ const registry: ChatRegistry = {
   clearChatUnread: noop,
   setChatFavorite: noop,
   removeChat: noop,
+  forgetChat: () => false,
   totalUnreadMessages: () => 0,
   setCurrentChat: noop,
 };
 const auth = { user: { id: 1, name: "Ana Dona" }, token: "t", role: null, isAuthenticated: true } as unknown as Auth;
+const activeEnterprise = { enterprise: { id: 1, uuid: "3f2b8c1e-4d5a-4b6c-8d7e-9f0a1b2c3d4e" }, onlineUsers: [] } as unknown as ActiveEnterprise;
+const notificationUser: NotificationUser = { notification: null, unreadCount: 0, resetUnreadCount: noop, decrementUnreadCount: noop, syncUnreadCount: noop };
 
 const percentile = (sorted: number[], p: number) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))] ?? NaN;
 const median = (values: number[]) => percentile([...values].sort((a, b) => a - b), 50);
@@ -77,9 +83,15 @@ function mount(root: Root, client: QueryClient) {
       <QueryClientProvider client={client}>
         <RealtimeContext.Provider value={new FakeRealtimeClient()}>
           <AuthContext.Provider value={auth}>
-            <ChatContext.Provider value={registry}>
-              <ConversationView chat={chat} />
-            </ChatContext.Provider>
+            <EnterpriseContext.Provider value={activeEnterprise}>
+              <ChatContext.Provider value={registry}>
+                <NotificationUserContext.Provider value={notificationUser}>
+                  <MemoryRouter>
+                    <ConversationView chat={chat} />
+                  </MemoryRouter>
+                </NotificationUserContext.Provider>
+              </ChatContext.Provider>
+            </EnterpriseContext.Provider>
           </AuthContext.Provider>
         </RealtimeContext.Provider>
       </QueryClientProvider>

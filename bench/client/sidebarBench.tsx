@@ -70,6 +70,7 @@ function registryOf(chats: ChatRegistry["chats"]): ChatRegistry {
     clearChatUnread: noop,
     setChatFavorite: noop,
     removeChat: noop,
+    forgetChat: () => false,
     totalUnreadMessages: () => 0,
     setCurrentChat: noop,
   };

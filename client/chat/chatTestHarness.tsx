@@ -17,6 +17,7 @@ export function fakeChatRegistry(chats: ChatSummary[] = [], currentChat: ChatDet
     clearChatUnread: vi.fn(),
     setChatFavorite: vi.fn(),
     removeChat: vi.fn(),
+    forgetChat: vi.fn(() => true),
     totalUnreadMessages: () => 0,
     setCurrentChat: vi.fn(),
   };

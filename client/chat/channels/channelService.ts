@@ -40,6 +40,11 @@ export const channelService = {
     ),
   removeChatMember: (chatId: number | string, userId: number | string) =>
     serviceCall(workService.delete<unknown>(`/chats/${id(chatId)}/members/${id(userId)}`)).then(() => undefined),
+  /** Leaving is taking oneself out of the members. */
+  leaveChannel: (chatId: number | string, ownUserId: number | string) =>
+    serviceCall(workService.delete<unknown>(`/chats/${id(chatId)}/members/${id(ownUserId)}`), { fallbackMessage: "Erro ao sair do canal" }).then(
+      () => undefined,
+    ),
   updateChatMemberRole: (chatId: number | string, userId: number | string, role: "admin" | "member") =>
     serviceCall(workService.patch<{ data?: { participant?: ChatParticipant } }>(`/chats/${id(chatId)}/members/${id(userId)}/role`, { role })).then(
       (body) => body.data?.participant ?? null,

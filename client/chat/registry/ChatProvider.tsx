@@ -50,6 +50,12 @@ export interface ChatRegistry {
   clearChatUnread: (chatId: number | string) => void;
   setChatFavorite: (chatId: number | string, favorite: boolean) => void;
   removeChat: (chatId: number | string) => void;
+  /**
+   * The user is out of a chat (left it, was removed, lost access): it leaves the registry and,
+   * when it is open, the window leaves its pages. True only the first time for that chat, so
+   * the answer to a leave and its echo on the user's channel say it once.
+   */
+  forgetChat: (chatId: number | string) => boolean;
   totalUnreadMessages: () => number;
   setCurrentChat: (detail: ChatDetail | null) => void;
 }
@@ -182,6 +188,34 @@ export function ChatProvider({ children }: { children: ReactNode }) {
     });
   }, []);
 
+  const currentRef = useRef(currentChat);
+  currentRef.current = currentChat;
+  const forgetChat = useCallback(
+    (chatId: number | string) => {
+      const key = String(chatId);
+      const known = key in chatsRef.current || String(currentRef.current?.id) === key;
+      if (known) {
+        // The refs change at once: a second call before the next render finds nothing to do.
+        const rest = { ...chatsRef.current };
+        delete rest[key];
+        chatsRef.current = rest;
+        removeChat(key);
+        if (String(currentRef.current?.id) === key) {
+          currentRef.current = null;
+          setCurrentChatState(null);
+          removeKey("session", CURRENT_CHAT_KEY);
+        }
+      }
+      const away = pathLeavingChat(pathRef.current, key);
+      if (away !== null) {
+        pathRef.current = away;
+        navigate(away, { replace: true });
+      }
+      return known;
+    },
+    [removeChat, navigate],
+  );
+
   const totalUnreadMessages = useCallback(() => totalUnreadOf(chatsRef.current), []);
 
   const setCurrentChat = useCallback((detail: ChatDetail | null) => {
@@ -217,15 +251,9 @@ export function ChatProvider({ children }: { children: ReactNode }) {
     "chat.membership.removed": (payload) => {
       const removal = removalOfEvent(payload);
       if (!removal) return;
-      const name = chatsRef.current[removal.chatId]?.name ?? (String(currentChat?.id) === removal.chatId ? currentChat?.name : undefined);
-      removeChat(removal.chatId);
-      setCurrentChatState((open) => {
-        if (!open || String(open.id) !== removal.chatId) return open;
-        removeKey("session", CURRENT_CHAT_KEY);
-        return null;
-      });
-      const away = pathLeavingChat(pathRef.current, removal.chatId);
-      if (away !== null) navigate(away, { replace: true });
+      const name = chatsRef.current[removal.chatId]?.name ?? (String(currentRef.current?.id) === removal.chatId ? currentRef.current?.name : undefined);
+      // Leaving from this window was said already; another window of the same user says it here.
+      if (!forgetChat(removal.chatId) && removal.reason === "left") return;
       toast.info(removalMessage(removal, name));
     },
     "chat.user.typing": (payload) => {
@@ -264,10 +292,11 @@ export function ChatProvider({ children }: { children: ReactNode }) {
       clearChatUnread,
       setChatFavorite,
       removeChat,
+      forgetChat,
       totalUnreadMessages,
       setCurrentChat,
     }),
-    [chats, currentChat, typingByChatId, isLoadingList, populateFromList, updateChat, updateChats, clearChatUnread, setChatFavorite, removeChat, totalUnreadMessages, setCurrentChat],
+    [chats, currentChat, typingByChatId, isLoadingList, populateFromList, updateChat, updateChats, clearChatUnread, setChatFavorite, removeChat, forgetChat, totalUnreadMessages, setCurrentChat],
   );
   return <ChatContext.Provider value={value}>{children}</ChatContext.Provider>;
 }

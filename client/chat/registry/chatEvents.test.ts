@@ -65,6 +65,8 @@ describe("leaving a chat's pages", () => {
     ["visibility_changed", undefined, "Este canal agora é privado"],
     ["removed", "dev", "Você foi removido de dev"],
     [null, undefined, "Você foi removido deste canal"],
+    ["left", "dev", "Você saiu de dev"],
+    ["left", undefined, "Você saiu do canal"],
   ])("says why (%s, %s)", (reason, name, text) => {
     expect(removalMessage({ chatId: "1", reason }, name)).toBe(text);
   });

@@ -126,5 +126,6 @@ export function showsChat(pathname: string, chatId: string): boolean {
 
 export function removalMessage(removal: ChatRemoval, name: string | undefined): string {
   if (removal.reason === "visibility_changed") return name ? `O canal ${name} agora é privado` : "Este canal agora é privado";
+  if (removal.reason === "left") return name ? `Você saiu de ${name}` : "Você saiu do canal";
   return name ? `Você foi removido de ${name}` : "Você foi removido deste canal";
 }
