@@ -140,5 +140,15 @@ export function useChatActions() {
     [enterprise, chats, navigate, updateChat, t],
   );
 
-  return { setFavorite, toggleFavorite, hideChat, bringBack, storeOrder, openDirectChat };
+  /** A mention opens the direct chat the user already has with that person, and starts none. */
+  const openExistingDirectChat = useCallback(
+    (person: ChatPerson) => {
+      const existing = enterprise ? directChatWith(chats, person) : undefined;
+      if (enterprise && existing) navigate(chatMessagesPath(enterprise.uuid, existing.id));
+      else toast.error(t("error_opening_chat", "Não foi possível abrir a conversa"));
+    },
+    [enterprise, chats, navigate, t],
+  );
+
+  return { setFavorite, toggleFavorite, hideChat, bringBack, storeOrder, openDirectChat, openExistingDirectChat };
 }

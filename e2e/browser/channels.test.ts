@@ -34,6 +34,7 @@ test("an admin wires a private channel to an outside tool, and its member finds 
   await expect(channelRow(carla, name)).toHaveCount(0);
 
   // She adds Carla from the members tab: Carla's sidebar shows the channel at once.
+  await ana.getByTestId("conversation-menu").click();
   await ana.getByTestId("channel-settings-open").click();
   const settings = ana.getByTestId("channel-settings");
   await settings.getByRole("tab", { name: "Membros" }).click();

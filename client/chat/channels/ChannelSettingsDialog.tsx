@@ -3,8 +3,6 @@ import { Dialog, Tabs } from "radix-ui";
 import { X } from "lucide-react";
 import { useEffect, useState } from "react";
 import { toast } from "sonner";
-import { useAuth } from "../../core/holders/AuthProvider";
-import { roleFlags } from "../../core/session/roles";
 import type { ChatDetail } from "../chatRecords";
 import { chatKeys } from "../chatKeys";
 import { useChatDetailQuery } from "../chatQueries";
@@ -13,20 +11,12 @@ import { describedAs, renamedTo } from "./channelName";
 import type { ChannelSettings } from "./channelRecords";
 import { channelService } from "./channelService";
 import { MembersTab } from "./MembersTab";
-import { myRoleIn } from "./members";
+import { useCanManageChannel } from "./channelAccess";
 import { failureText } from "./useWebhooks";
 import { WebhookPanel } from "./WebhookPanel";
 
 const tabClass =
   "border-b-2 border-transparent px-3 py-1.5 text-sm text-zinc-600 data-[state=active]:border-brand data-[state=active]:font-medium data-[state=active]:text-brand dark:text-zinc-400";
-
-/** Whether the signed-in user may change this channel: its owner or admins, or the enterprise's owners and managers. */
-export function useCanManageChannel(chat: ChatDetail | null | undefined): boolean {
-  const { user, role } = useAuth();
-  const flags = roleFlags(role);
-  const mine = myRoleIn(chat?.participants, user?.id);
-  return mine === "owner" || mine === "admin" || flags.isAdmin || flags.isManager;
-}
 
 /** Keeps the cached detail and the registry entry in step after a change. */
 function useDetailWriter(chatId: number | string) {

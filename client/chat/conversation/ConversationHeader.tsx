@@ -5,8 +5,10 @@ import { NavLink } from "react-router";
 import type { ChatDetail } from "../chatRecords";
 import { ChatAvatar, presenceOf } from "../components/ChatAvatar";
 import { membersLabel } from "../directory/directoryEntries";
-import { ChannelSettingsButton } from "../channels/ChannelSettingsButton";
+import { useChannelEvents } from "../channels/useChannelEvents";
 import { ChatSearchBox } from "../search/ChatSearchBox";
+import { HeaderMenu } from "./HeaderMenu";
+import { ParticipantsPopover } from "./ParticipantsPopover";
 
 interface ConversationHeaderProps {
   chat: ChatDetail;
@@ -18,9 +20,11 @@ interface ConversationHeaderProps {
   listTabs?: ReactNode;
 }
 
-/** Avatar, name, tabs and the favourite star above a conversation. */
+/** Avatar, name, tabs, the participants, the favourite star and the menu above a conversation. */
 export function ConversationHeader({ chat, basePath, isFavorite, onToggleFavorite, listTabs }: ConversationHeaderProps) {
   const { t } = useTranslation();
+  // While the header shows, the channel's members and settings changed elsewhere arrive live.
+  useChannelEvents(chat);
   const [popping, setPopping] = useState(false);
   const partner = chat.external_with?.name ?? chat.origin_enterprise?.name;
   const participants = (chat.participants ?? []).filter((p) => p !== null);
@@ -39,7 +43,7 @@ export function ConversationHeader({ chat, basePath, isFavorite, onToggleFavorit
         </div>
         {partner && <span className="rounded bg-violet-100 px-1.5 text-xs text-violet-800 dark:bg-violet-900 dark:text-violet-100">{partner}</span>}
         {basePath && <ChatSearchBox chat={chat} />}
-        {chat.kind === "channel" && <ChannelSettingsButton chat={chat} />}
+        {chat.kind !== "direct" && <ParticipantsPopover chat={chat} />}
         <button
           type="button"
           data-testid="favorite-toggle"
@@ -55,6 +59,7 @@ export function ConversationHeader({ chat, basePath, isFavorite, onToggleFavorit
         >
           <Star className={`size-4 ${isFavorite ? "fill-amber-400 text-amber-400" : "text-zinc-500"}`} aria-hidden />
         </button>
+        <HeaderMenu chat={chat} />
       </div>
       {basePath && (
         <nav className="flex gap-2">

@@ -2,8 +2,9 @@ import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { workService } from "../../core/api/workService";
-import { answered, USER } from "../../enterprise/testHarness";
+import { answered, ENTERPRISE, USER } from "../../enterprise/testHarness";
 import type { ChatDetail } from "../chatRecords";
+import { fakeChatRegistry } from "../chatTestHarness";
 import { renderConversationPart } from "./conversationTestHarness";
 import { ConversationView, NOT_LOADED_MESSAGE, type JumpRequest } from "./ConversationView";
 import { useConversation, type Conversation } from "./useConversation";
@@ -339,5 +340,35 @@ describe("jumping to a reply's original", () => {
     await waitFor(() => expect(info).toHaveBeenCalledWith("Mensagem original não está visível"));
     expect(asked).toEqual([1, 2, 3]);
     expect(info).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("people in messages", () => {
+  const withBruno: ChatDetail = { ...chat, participants: [{ user: { id: 2, name: "Bruno" }, role: "member" }, { user: { id: 3, name: "Carla" }, role: "member" }] };
+  const mentioning: Message = { ...older, id: 5, author: { id: 3, name: "Carla" }, content: { text: "@Bruno e @Todos, vejam isto" } };
+  const directWithBruno = { id: 70, kind: "direct", name: "Bruno", user: { id: 2, name: "Bruno" } };
+
+  it.each([
+    { case: "opens the direct chat the user has with that person", chats: [directWithBruno], where: `/c/${ENTERPRISE.uuid}/chat/70/messages`, error: false },
+    { case: "says so when there is none", chats: [], where: `/c/${ENTERPRISE.uuid}/chat/9/messages`, error: true },
+  ])("a mention $case", async ({ chats, where, error }) => {
+    const toastError = vi.spyOn((await import("sonner")).toast, "error");
+    fakeService([mentioning]);
+    renderView(null, withBruno, { registry: fakeChatRegistry(chats) });
+    const mention = await screen.findByRole("button", { name: "@Bruno" });
+    expect(screen.getByTestId("mention-everyone")).toHaveTextContent("@Todos");
+    expect(screen.queryByRole("button", { name: "@Todos" })).toBeNull();
+    await userEvent.setup().click(mention);
+    expect(screen.getByTestId("where")).toHaveTextContent(where);
+    expect(toastError.mock.calls.some(([text]) => text === "Não foi possível abrir a conversa")).toBe(error);
+  });
+
+  it("an author's name opens their profile", async () => {
+    fakeService([mentioning]);
+    renderView(null, withBruno);
+    await userEvent.setup().click(await screen.findByRole("button", { name: "Carla" }));
+    const panel = await screen.findByTestId("profile-panel");
+    expect(within(panel).getByTestId("profile-name")).toHaveTextContent("Carla");
+    expect(within(panel).getByText("Membro")).toBeInTheDocument();
   });
 });

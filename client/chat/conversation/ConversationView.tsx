@@ -8,12 +8,14 @@ import { useChat } from "../registry/ChatProvider";
 import { Composer, type ComposerHandle } from "../composer/Composer";
 import type { SendRequest } from "../composer/sendRequest";
 import { useFileDrop } from "../composer/useFileDrop";
+import { useChatActions } from "../useChatActions";
 import { ConversationEmpty } from "./ConversationHeader";
 import { firstUnreadOf, messageRows, unreadLabel } from "./grouping";
 import type { MessageActions } from "./MessageGroup";
 import { ForwardDialog } from "./ForwardDialog";
 import { MediaViewer, type ViewerItem } from "./MediaViewer";
 import { MessageList } from "./MessageList";
+import { useOpenProfile } from "./ProfilePanel";
 import { safeMediaUrl } from "./MessageMedia";
 import { mediasOf, textOf, type Message } from "./messageRecords";
 import { typingLabel } from "./typingSender";
@@ -58,6 +60,8 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
   const { chats, typingByChatId } = useChat();
   const { enterprise } = useEnterpriseContext();
   const people = useEnterprisePeopleQuery(chat.kind === "direct" ? (enterprise?.id ?? null) : null);
+  const { openExistingDirectChat } = useChatActions();
+  const openProfile = useOpenProfile();
   const conversation = useConversation(chat);
   const { messages, userId } = conversation;
   const chatId = String(chat.id);
@@ -170,6 +174,9 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
     onDiscard: (message) => conversation.discard(message),
     onJump: jumpTo,
     onMoveEdit: moveEditing,
+    // Mentions carry the person's id: the direct chat already there with them opens.
+    onMention: (mentionedId) => openExistingDirectChat({ id: mentionedId }),
+    onOpenProfile: openProfile ? (person) => openProfile(person, chat) : undefined,
     onOpenImage: (url) => {
       const items = viewerItems(messages);
       setViewing({ items, start: Math.max(0, items.findIndex((item) => item.url === url)) });

@@ -6,6 +6,7 @@ import { toast } from "sonner";
 import { downloadFile } from "../../shared/downloadFile";
 import { EmojiPicker } from "../../shared/emoji/EmojiPicker";
 import type { KnownNames } from "../../shared/markup/chatMarkup";
+import type { ChatPerson } from "../chatRecords";
 import { safeMediaUrl } from "./MessageMedia";
 import { MessageBody, WebhookCardView } from "./MessageBody";
 import { isSystemMessage, isWebhookMessage, mediasOf, textOf, type Message } from "./messageRecords";
@@ -56,6 +57,8 @@ export interface MessageActions {
   /** Arrow keys in an untouched inline editor: edit the next older or newer own message. */
   onMoveEdit?: (direction: "up" | "down") => void;
   onMention?: (userId: string) => void;
+  /** A click on an author's name or picture: their profile. */
+  onOpenProfile?: (person: ChatPerson) => void;
   onOpenImage?: (url: string) => void;
 }
 
@@ -300,11 +303,26 @@ export function MessageGroup({ messages, actions }: { messages: Message[]; actio
     );
   }
   const sent = parseMessageTime(first.sent_at);
+  // Only an author with an id has a profile: people are told apart by id.
+  const author = first.author && first.author.id !== undefined && first.author.id !== null && first.author.id !== "" ? first.author : null;
   return (
     <div data-testid="message-group" className="flex flex-col px-2 pt-2">
       <div className="flex items-center gap-2 px-2">
-        <Avatar message={first} />
-        <span className="text-sm font-semibold" data-testid="message-author">{first.author?.name || "Usuário"}</span>
+        {author && actions.onOpenProfile ? (
+          <>
+            <button type="button" aria-label={`Perfil de ${author.name || "Usuário"}`} onClick={() => actions.onOpenProfile?.(author)} className="rounded-full">
+              <Avatar message={first} />
+            </button>
+            <button type="button" data-testid="message-author" onClick={() => actions.onOpenProfile?.(author)} className="text-sm font-semibold hover:underline">
+              {author.name || "Usuário"}
+            </button>
+          </>
+        ) : (
+          <>
+            <Avatar message={first} />
+            <span className="text-sm font-semibold" data-testid="message-author">{first.author?.name || "Usuário"}</span>
+          </>
+        )}
         <span className="text-xs text-zinc-500">{sent ? headerTime(sent, actions.now) : ""}</span>
       </div>
       {messages.map((message, index) => (

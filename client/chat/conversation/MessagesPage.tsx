@@ -6,6 +6,7 @@ import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { useChatActions } from "../useChatActions";
 import { ConversationHeader } from "./ConversationHeader";
 import { ConversationView, type JumpRequest } from "./ConversationView";
+import { ProfilePanelProvider } from "./ProfilePanel";
 import { useOpenConversation } from "./useOpenConversation";
 
 /** A chat's messages page: its header, its messages and the composer. */
@@ -33,9 +34,11 @@ export default function MessagesPage() {
   }
   const basePath = enterprise ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(String(chat.id))}` : undefined;
   return (
-    <section data-testid="conversation" data-chat-id={String(chat.id)} className="flex h-full flex-col">
-      <ConversationHeader chat={chat} basePath={basePath} isFavorite={chat.is_favorite === true} onToggleFavorite={() => void toggleFavorite(chat.id)} />
-      <ConversationView key={String(chat.id)} chat={chat} jump={jump} />
-    </section>
+    <ProfilePanelProvider>
+      <section data-testid="conversation" data-chat-id={String(chat.id)} className="flex h-full flex-col">
+        <ConversationHeader chat={chat} basePath={basePath} isFavorite={chat.is_favorite === true} onToggleFavorite={() => void toggleFavorite(chat.id)} />
+        <ConversationView key={String(chat.id)} chat={chat} jump={jump} />
+      </section>
+    </ProfilePanelProvider>
   );
 }

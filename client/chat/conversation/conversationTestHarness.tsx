@@ -12,6 +12,7 @@ import { RealtimeContext } from "../../core/realtime/hooks";
 import { ENTERPRISE, fakeAuth, fakeEnterprise, Where } from "../../enterprise/testHarness";
 import { fakeChatRegistry } from "../chatTestHarness";
 import { ChatContext, type ChatRegistry } from "../registry/ChatProvider";
+import { ProfilePanelProvider } from "./ProfilePanel";
 
 /** Test wiring for a conversation: the holders it reads, with fixed values and spies, inside a router. */
 
@@ -44,7 +45,7 @@ export function renderConversationPart(part: ReactNode, options: Options = {}) {
             <ChatContext.Provider value={registry}>
               <NotificationUserContext.Provider value={notificationUser}>
                 <MemoryRouter initialEntries={[options.path ?? CHAT_PATH]}>
-                  {part}
+                  <ProfilePanelProvider>{part}</ProfilePanelProvider>
                   <Where />
                 </MemoryRouter>
               </NotificationUserContext.Provider>

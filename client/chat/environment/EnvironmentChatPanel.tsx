@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { useEnvironmentChatQuery } from "../chatQueries";
 import { ConversationHeader } from "../conversation/ConversationHeader";
 import { ConversationView } from "../conversation/ConversationView";
+import { ProfilePanelProvider } from "../conversation/ProfilePanel";
 import { useChat } from "../registry/ChatProvider";
 import { useChatActions } from "../useChatActions";
 
@@ -26,10 +27,12 @@ export function EnvironmentChatPanel({ environmentId, onClose }: { environmentId
       {query.isPending ? (
         <p className="p-4 text-sm text-zinc-500">Carregando chat...</p>
       ) : chat ? (
-        <div className="flex min-h-0 flex-1 flex-col">
-          <ConversationHeader chat={chat} isFavorite={chat.is_favorite === true} onToggleFavorite={() => void toggleFavorite(chat.id)} />
-          <ConversationView key={String(chat.id)} chat={chat} />
-        </div>
+        <ProfilePanelProvider>
+          <div className="flex min-h-0 flex-1 flex-col">
+            <ConversationHeader chat={chat} isFavorite={chat.is_favorite === true} onToggleFavorite={() => void toggleFavorite(chat.id)} />
+            <ConversationView key={String(chat.id)} chat={chat} />
+          </div>
+        </ProfilePanelProvider>
       ) : (
         <div data-testid="environment-chat-empty" className="flex flex-1 flex-col items-center justify-center gap-1 p-6 text-center">
           <p className="font-medium">Nenhuma conversa encontrada</p>

@@ -7,6 +7,7 @@ import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { AudioPlayer } from "../../shared/audio/AudioPlayer";
 import { downloadFile } from "../../shared/downloadFile";
 import { ConversationHeader } from "../conversation/ConversationHeader";
+import { ProfilePanelProvider } from "../conversation/ProfilePanel";
 import { MediaViewer, type ViewerItem } from "../conversation/MediaViewer";
 import { FileTile, safeMediaUrl } from "../conversation/MessageMedia";
 import { fileSize } from "../conversation/messageText";
@@ -81,12 +82,14 @@ export default function FilesPage() {
   return (
     <section data-testid="files-page" className="flex h-full flex-col">
       {chat && (
-        <ConversationHeader
-          chat={chat}
-          basePath={enterprise ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(String(chat.id))}` : undefined}
-          isFavorite={chat.is_favorite === true}
-          onToggleFavorite={() => void toggleFavorite(chat.id)}
-        />
+        <ProfilePanelProvider>
+          <ConversationHeader
+            chat={chat}
+            basePath={enterprise ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(String(chat.id))}` : undefined}
+            isFavorite={chat.is_favorite === true}
+            onToggleFavorite={() => void toggleFavorite(chat.id)}
+          />
+        </ProfilePanelProvider>
       )}
       <div className="min-h-0 flex-1 overflow-y-auto p-4" ref={scroller} onScroll={nearEnd} data-testid="files-scroller">
         <input

@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { usePageTitle } from "../../core/frame/pageTitle";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { ConversationHeader } from "../conversation/ConversationHeader";
+import { ProfilePanelProvider } from "../conversation/ProfilePanel";
 import { useOpenConversation } from "../conversation/useOpenConversation";
 import { useChatActions } from "../useChatActions";
 import { DraftsList, ScheduledList, SentList } from "./ScheduledLists";
@@ -55,13 +56,15 @@ export default function ScheduledPage() {
     <section data-testid="scheduled-page" className="flex h-full flex-col">
       {chatId ? (
         chat && (
-          <ConversationHeader
-            chat={chat}
-            basePath={enterprise ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(String(chat.id))}` : undefined}
-            isFavorite={chat.is_favorite === true}
-            onToggleFavorite={() => void toggleFavorite(chat.id)}
-            listTabs={tabs}
-          />
+          <ProfilePanelProvider>
+            <ConversationHeader
+              chat={chat}
+              basePath={enterprise ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(String(chat.id))}` : undefined}
+              isFavorite={chat.is_favorite === true}
+              onToggleFavorite={() => void toggleFavorite(chat.id)}
+              listTabs={tabs}
+            />
+          </ProfilePanelProvider>
         )
       ) : (
         <header className="flex flex-col gap-2 border-b border-zinc-200 px-4 pt-3 dark:border-zinc-800">
