@@ -29,8 +29,15 @@ export async function benchPageResult(page, viewport, timeout = 300_000) {
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking"] });
   try {
     const tab = await browser.newPage({ viewport });
+    // A page that fails to render would otherwise only time out: its errors end the wait.
+    const failed = new Promise((_, reject) => {
+      tab.on("pageerror", (error) => reject(new Error(`the benchmark page failed: ${error.message}`)));
+      tab.on("console", (message) => {
+        if (message.type() === "error") console.error(`[page] ${message.text()}`);
+      });
+    });
     await tab.goto(`http://127.0.0.1:${server.address().port}/${page}`);
-    await tab.waitForFunction(() => window.__benchResult !== undefined, null, { timeout });
+    await Promise.race([tab.waitForFunction(() => window.__benchResult !== undefined, null, { timeout }), failed]);
     const result = await tab.evaluate(() => window.__benchResult);
     if (result.error) throw new Error(result.error);
     return result;
