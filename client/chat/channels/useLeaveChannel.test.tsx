@@ -42,7 +42,7 @@ beforeEach(() => {
 });
 
 describe("leaving a channel", () => {
-  it.each([["the echo before the answer"], ["the answer before the echo"]])("forgets it, leaves its pages and says so once, %s", async (order) => {
+  it.each([["the echo before the answer"], ["the answer before the echo"], ["the echo, a late copy of the chat from its page, then the answer"]])("forgets it, leaves its pages and says so once, %s", async (order) => {
     let settle!: () => void;
     const answer = new Promise((resolve) => (settle = () => resolve({ message: "Você saiu do canal." })));
     const { calls, now, echo } = renderLeaving(() => answer);
@@ -53,6 +53,11 @@ describe("leaving a channel", () => {
     if (order === "the echo before the answer") {
       echo();
       await act(async () => settle());
+    } else if (order.startsWith("the echo, a late copy")) {
+      echo();
+      // The page, not yet gone, hands its refreshed detail to the registry once more.
+      act(() => now().registry.setCurrentChat(GERAL));
+      await act(async () => settle());
     } else {
       await act(async () => settle());
       echo();
@@ -61,6 +66,7 @@ describe("leaving a channel", () => {
 
     expect(calls.filter((c) => c.method === "DELETE").map((c) => c.path)).toEqual([`/chats/9/members/${USER.id}`]);
     expect(now().registry.chats["9"]).toBeUndefined();
+    expect(now().registry.currentChat).toBeNull();
     expect(screen.getByTestId("where")).toHaveTextContent(`/c/${ENTERPRISE.uuid}/chat`);
     expect([...toast.success.mock.calls, ...toast.info.mock.calls]).toEqual([["Você saiu de geral"]]);
   });

@@ -80,6 +80,9 @@ export function ChatProvider({ children }: { children: ReactNode }) {
   const typingTimers = useRef(new Map<string, ReturnType<typeof setTimeout>>());
   const chatsRef = useRef(chats);
   chatsRef.current = chats;
+  // Chats the user is out of, until they come into the registry again: a late copy of such a
+  // chat (a page still showing it refreshes its detail) does not become the open chat again.
+  const forgotten = useRef(new Set<string>());
   const activeEnterprise = enterprise && isAuthenticated ? { id: enterprise.id, uuid: enterprise.uuid } : null;
   const activeRef = useRef(activeEnterprise);
   activeRef.current = activeEnterprise;
@@ -125,7 +128,11 @@ export function ChatProvider({ children }: { children: ReactNode }) {
     else writeJson("session", CHATS_KEY, chats);
   }, [chats]);
 
-  const populateFromList = useCallback((list: ChatListResponse | null | undefined) => setChats(chatsFromList(list)), []);
+  const populateFromList = useCallback((list: ChatListResponse | null | undefined) => {
+    const next = chatsFromList(list);
+    for (const key of Object.keys(next)) forgotten.current.delete(key);
+    setChats(next);
+  }, []);
 
   const enterpriseId = activeEnterprise?.id ?? null;
   const listQuery = useChatListQuery(enterpriseId);
@@ -154,6 +161,7 @@ export function ChatProvider({ children }: { children: ReactNode }) {
           // The answer may come after a switch of enterprise: it only joins the registry it was asked for.
           const now = activeRef.current;
           if (!now || !asked || now.id !== asked.id || !belongsTo(detail, now)) return;
+          forgotten.current.delete(key);
           setChats((latest) => (latest[key] ? latest : { ...latest, [key]: chatFromDetail(partial, detail) }));
         })
         .catch((failure: unknown) => console.error("[ChatProvider] falha ao buscar conversa:", failure));
@@ -193,8 +201,9 @@ export function ChatProvider({ children }: { children: ReactNode }) {
   const forgetChat = useCallback(
     (chatId: number | string) => {
       const key = String(chatId);
-      const known = key in chatsRef.current || String(currentRef.current?.id) === key;
+      const known = !forgotten.current.has(key) && (key in chatsRef.current || String(currentRef.current?.id) === key);
       if (known) {
+        forgotten.current.add(key);
         // The refs change at once: a second call before the next render finds nothing to do.
         const rest = { ...chatsRef.current };
         delete rest[key];
@@ -219,6 +228,7 @@ export function ChatProvider({ children }: { children: ReactNode }) {
   const totalUnreadMessages = useCallback(() => totalUnreadOf(chatsRef.current), []);
 
   const setCurrentChat = useCallback((detail: ChatDetail | null) => {
+    if (detail && forgotten.current.has(String(detail.id))) return;
     setCurrentChatState(detail);
     if (detail) writeJson("session", CURRENT_CHAT_KEY, detail);
     else removeKey("session", CURRENT_CHAT_KEY);
@@ -236,6 +246,7 @@ export function ChatProvider({ children }: { children: ReactNode }) {
     if (!chat || !belongsTo(chat, activeRef.current)) return;
     const key = String(chat.id);
     if (announce) toast.success(`Você foi adicionado a ${chat.name ?? ""}`.trim());
+    forgotten.current.delete(key);
     setChats((latest) => (latest[key] ? latest : { ...latest, [key]: { ...chat, is_favorite: false } }));
   };
 
