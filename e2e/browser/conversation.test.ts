@@ -1,5 +1,5 @@
 import { expect, test, type Locator, type Page } from "@playwright/test";
-import { demo, demoEnterprise } from "./support/service";
+import { apiBaseUrl, demo, demoEnterprise, signIn, type SignedIn } from "./support/service";
 import { signInAs } from "./support/signIn";
 
 /** A chat's sidebar row, in whichever section it sits (favourites, unread, its kind). */
@@ -132,4 +132,114 @@ test("hostile text stays text and history pages in as the user scrolls up", asyn
   await older;
   await list.evaluate((element) => element.scrollTo({ top: 0 }));
   await expect(page.getByTestId("day-separator").first()).toBeVisible();
+});
+
+interface PagedMessages {
+  data: { paginate: { data: Array<{ id: number; content?: { text?: string } }>; current_page: number; last_page: number } };
+}
+
+/** A chat's id by name, among those the person may open. */
+async function chatNamed(session: SignedIn, enterpriseUuid: string, name: string): Promise<number> {
+  const response = await fetch(`${apiBaseUrl}/chats/directories`, { headers: { Authorization: `Bearer ${session.token}`, "X-Enterprise-Id": enterpriseUuid } });
+  const { data } = (await response.json()) as { data: Record<string, unknown> };
+  const chat = (Object.values(data).filter(Array.isArray).flat() as Array<{ id: number; name: string }>).find((c) => c.name === name);
+  if (!chat) throw new Error(`no chat named ${name}`);
+  return chat.id;
+}
+
+/** The oldest message of the chat's page `page`, walking back from the newest as the client does. */
+async function oldestOnPage(session: SignedIn, chatId: number, page: number) {
+  let beforeId: number | null = null;
+  let oldest: { id: number; content?: { text?: string } } | undefined;
+  for (let current = 1; current <= page; current++) {
+    const query = beforeId === null ? `page=${current}` : `page=${current}&before_id=${beforeId}`;
+    const response = await fetch(`${apiBaseUrl}/chats/${chatId}/messages?${query}`, { headers: { Authorization: `Bearer ${session.token}` } });
+    const { data } = (await response.json()) as PagedMessages;
+    oldest = data.paginate.data[0];
+    if (!oldest) throw new Error(`no page ${current}`);
+    beforeId = oldest.id;
+  }
+  return oldest!;
+}
+
+async function post(session: SignedIn, path: string, fields: Record<string, string | string[]>, enterpriseUuid?: string) {
+  const form = new FormData();
+  for (const [name, value] of Object.entries(fields)) for (const one of [value].flat()) form.append(name, one);
+  const headers: Record<string, string> = { Authorization: `Bearer ${session.token}`, ...(enterpriseUuid ? { "X-Enterprise-Id": enterpriseUuid } : {}) };
+  const response = await fetch(`${apiBaseUrl}${path}`, { method: "POST", headers, body: form });
+  expect(response.ok, `${path} answered ${response.status}`).toBe(true);
+  return (await response.json()) as { data?: { id?: number } };
+}
+
+test("a reply to a message four pages back jumps to it, and a participant's 'Mensagem' opens the direct chat", async ({ page }) => {
+  const enterprise = await demoEnterprise();
+  const carla = await signIn(demo.member);
+  const geral = await chatNamed(carla, enterprise.uuid, "geral");
+  const original = await oldestOnPage(carla, geral, 4);
+  await post(carla, `/chats/${geral}/messages`, { "content[text]": "Voltando a um ponto antigo", parent_id: String(original.id) });
+
+  await signInAs(page, demo.member);
+  await page.goto(`/c/${enterprise.uuid}/chat/${geral}/messages`);
+  const reply = message(page, "Voltando a um ponto antigo");
+  await expect(reply).toBeVisible();
+  const requests: string[] = [];
+  page.on("request", (request) => void (/\/chats\/\d+\/messages\?page=/.test(request.url()) && requests.push(request.url())));
+  await reply.getByTestId("reply-quote").click();
+
+  // The pages in between come in, and the original is brought into view, highlighted.
+  const found = page.getByTestId("message-list").locator(`[data-message-id="${original.id}"]`);
+  await expect(found).toBeInViewport();
+  await expect(found).toHaveAttribute("data-highlighted", "true");
+  expect(requests.some((url) => url.includes("page=4&"))).toBe(true);
+  await expect(page.locator("[data-sonner-toast]").filter({ hasText: "Mensagem original não está visível" })).toHaveCount(0);
+
+  // From the header's participants, Ana's row opens the direct chat with her.
+  await page.getByTestId("participants-open").click();
+  // Her own row has no such button.
+  await expect(page.getByTestId("participant-row").filter({ hasText: "(você)" }).getByRole("button", { name: "Mensagem" })).toHaveCount(0);
+  const anaRow = page.getByTestId("participant-row").filter({ hasText: "Ana Dona" });
+  await anaRow.getByRole("button", { name: "Mensagem" }).click();
+  await expect(page).toHaveURL(new RegExp(`/c/${enterprise.uuid}/chat/\\d+/messages$`));
+  await expect(page.getByTestId("conversation-name")).toHaveText("Ana Dona");
+});
+
+test("a member leaves a channel and the other member sees it at once", async ({ browser }) => {
+  const enterprise = await demoEnterprise();
+  const owner = await signIn(demo.owner);
+  const member = await signIn(demo.member);
+  const name = `saida-${Date.now() % 100000}`;
+  const created = await post(owner, "/chats/channels", { name, visibility: "private", color: "#7c3aed", "members[]": [String(member.user.id)] }, enterprise.uuid);
+  const channel = created.data?.id;
+  expect(channel).toBeDefined();
+
+  const ana = await (await browser.newContext()).newPage();
+  const carla = await (await browser.newContext()).newPage();
+  await signInAs(ana, demo.owner);
+  await signInAs(carla, demo.member);
+  await ana.goto(`/c/${enterprise.uuid}/chat/${channel}/messages`);
+  await carla.goto(`/c/${enterprise.uuid}/chat/${channel}/messages`);
+  const header = ana.getByTestId("conversation-header");
+  await expect(header).toContainText("2 membros");
+  await expect(carla.getByTestId("conversation-name")).toHaveText(`# ${name}`);
+
+  // The owner cannot leave her channel; Carla can.
+  await ana.getByTestId("conversation-menu").click();
+  await expect(ana.getByRole("menuitem", { name: "Sair do canal" })).toHaveCount(0);
+  await ana.keyboard.press("Escape");
+
+  await carla.getByTestId("conversation-menu").click();
+  await carla.getByRole("menuitem", { name: "Sair do canal" }).click();
+  const confirm = carla.getByRole("alertdialog");
+  await expect(confirm).toContainText("Sair do canal?");
+  await confirm.getByRole("button", { name: "Sair do canal" }).click();
+
+  await expect(carla).toHaveURL(new RegExp(`/c/${enterprise.uuid}/chat$`));
+  await expect(carla.locator("[data-sonner-toast]").filter({ hasText: `Você saiu de ${name}` })).toHaveCount(1);
+  await expect(carla.getByTestId("chat-sidebar").getByText(name, { exact: true })).toHaveCount(0);
+
+  // Ana's header follows without a reload.
+  await expect(header).toContainText("1 membro");
+  await ana.getByTestId("participants-open").click();
+  await expect(ana.getByTestId("participant-row")).toHaveCount(1);
+  await expect(ana.getByTestId("participant-row")).toContainText("Ana Dona");
 });
