@@ -1,22 +1,14 @@
-import { expect, test, type Locator, type Page } from "@playwright/test";
+import { expect, test, type Browser, type BrowserContextOptions, type Locator, type Page } from "@playwright/test";
 import { api, demo, demoEnterprise, signIn } from "./support/service";
+import { chromiumLaunchOptions } from "./support/chromium";
 import { signInAs } from "./support/signIn";
 
 // Chromium's generated microphone, granted without asking (for the voice clip journey); the rest
 // of the launch as the suite has it.
 test.use({
   launchOptions: {
-    executablePath: "/usr/bin/chromium",
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-      "--use-fake-device-for-media-stream",
-      "--use-fake-ui-for-media-stream",
-    ],
+    ...chromiumLaunchOptions,
+    args: [...chromiumLaunchOptions.args, "--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"],
   },
 });
 
@@ -34,14 +26,20 @@ async function openChat(page: Page, uuid: string, name: string) {
   await expect(page.getByTestId("conversation-name")).toHaveText(`# ${name}`);
 }
 
-test("a message with a mention, an emoji, two files and a GIF reaches the other person, the mention marked and the files attached", async ({ browser }) => {
-  const enterprise = await demoEnterprise();
-  const ana = await (await browser.newContext()).newPage();
+/** Ana (the owner, writing) and Bruno (the manager, reading) both in #geral, Bruno first. */
+async function anaAndBrunoInGeral(browser: Browser, uuid: string, anaOptions: BrowserContextOptions = {}) {
+  const ana = await (await browser.newContext(anaOptions)).newPage();
   const bruno = await (await browser.newContext()).newPage();
   await signInAs(bruno, demo.manager);
-  await openChat(bruno, enterprise.uuid, "geral");
+  await openChat(bruno, uuid, "geral");
   await signInAs(ana, demo.owner);
-  await openChat(ana, enterprise.uuid, "geral");
+  await openChat(ana, uuid, "geral");
+  return { ana, bruno };
+}
+
+test("a message with a mention, an emoji, two files and a GIF reaches the other person, the mention marked and the files attached", async ({ browser }) => {
+  const enterprise = await demoEnterprise();
+  const { ana, bruno } = await anaAndBrunoInGeral(browser, enterprise.uuid);
 
   const input = composerInput(ana);
   await input.click();
@@ -108,12 +106,7 @@ function zoneBeforeLastSlot(): string {
 test("a message scheduled for later goes out live when its time comes, and moves to the sent list", async ({ browser }) => {
   const enterprise = await demoEnterprise();
   const zone = zoneBeforeLastSlot();
-  const ana = await (await browser.newContext({ timezoneId: zone })).newPage();
-  const bruno = await (await browser.newContext()).newPage();
-  await signInAs(bruno, demo.manager);
-  await openChat(bruno, enterprise.uuid, "geral");
-  await signInAs(ana, demo.owner);
-  await openChat(ana, enterprise.uuid, "geral");
+  const { ana, bruno } = await anaAndBrunoInGeral(browser, enterprise.uuid, { timezoneId: zone });
 
   const input = composerInput(ana);
   await input.click();
@@ -154,12 +147,7 @@ test("a message scheduled for later goes out live when its time comes, and moves
 
 test("a kept voice clip and one sent at once reach the other person as the message's audio and a second clip", async ({ browser }) => {
   const enterprise = await demoEnterprise();
-  const ana = await (await browser.newContext({ permissions: ["microphone"] })).newPage();
-  const bruno = await (await browser.newContext()).newPage();
-  await signInAs(bruno, demo.manager);
-  await openChat(bruno, enterprise.uuid, "geral");
-  await signInAs(ana, demo.owner);
-  await openChat(ana, enterprise.uuid, "geral");
+  const { ana, bruno } = await anaAndBrunoInGeral(browser, enterprise.uuid, { permissions: ["microphone"] });
 
   const counter = ana.getByTestId("recording-counter");
   await ana.getByRole("button", { name: "Gravar Áudio" }).click();

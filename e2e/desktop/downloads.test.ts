@@ -27,27 +27,7 @@ describe("saving an attachment from the desktop app", () => {
     await waitUntil(async () => (await app.session.url()) === `zibo://localhost/c/${service.enterpriseUuid}`, "the enterprise home");
 
     // #geral's history ends with a reply that carries the meeting agenda as a file.
-    // The frame's sidebar may still be loading when the address reaches the home page.
-    await waitUntil(
-      () =>
-        app.session.execute<boolean>(`
-          const chat = document.querySelector('[data-testid=sidebar] button[aria-label="Chat"]');
-          if (!chat) return false;
-          chat.click();
-          return true;
-        `),
-      "the sidebar's Chat button",
-    );
-    await waitUntil(
-      () =>
-        app.session.execute<boolean>(`
-          const name = [...document.querySelectorAll('[data-testid=chat-sidebar] [data-testid=chat-row-name]')].find((n) => n.textContent === 'geral');
-          if (!name) return false;
-          name.closest('a').click();
-          return true;
-        `),
-      "the geral channel in the sidebar",
-    );
+    await app.openChannel("geral");
     await waitUntil(
       () => app.session.execute<boolean>("return !!document.querySelector('button[aria-label=\"Baixar pauta-da-reuniao.txt\"]')"),
       "the attachment's download button",

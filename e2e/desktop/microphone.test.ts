@@ -59,17 +59,7 @@ describe("recording from the microphone in the desktop app", () => {
     await waitUntil(async () => (await app.session.url()) === `zibo://localhost/c/${service.enterpriseUuid}`, "the enterprise home");
     const click = (selector: string) =>
       app.session.execute<boolean>(`const target = document.querySelector(arguments[0]); if (!target) return false; target.click(); return true;`, selector);
-    await waitUntil(() => click('[data-testid=sidebar] button[aria-label="Chat"]'), "the sidebar's Chat button");
-    await waitUntil(
-      () =>
-        app.session.execute<boolean>(`
-          const name = [...document.querySelectorAll('[data-testid=chat-sidebar] [data-testid=chat-row-name]')].find((n) => n.textContent === 'geral');
-          if (!name) return false;
-          name.closest('a').click();
-          return true;
-        `),
-      "the geral channel in the sidebar",
-    );
+    await app.openChannel("geral");
     await waitUntil(() => click('button[aria-label="Gravar Áudio"]'), "the record button");
     await waitUntil(
       async () => (await app.session.execute<string>("return document.querySelector('[data-testid=recording-counter]')?.textContent ?? ''")) >= "00:01",

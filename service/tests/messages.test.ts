@@ -1,11 +1,9 @@
-import { execFileSync } from "node:child_process";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
-import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import type Pusher from "pusher-js";
 import { Api, type EnterpriseRecord, type SignedIn } from "./support/api";
 import { nextEvent, pusherClient, subscribe } from "./support/realtime";
-import { demo, demoPassword, startService, type RunningService } from "./support/service";
+import { changeDatabase, demo, demoPassword, startService, type RunningService } from "./support/service";
 
 interface Message {
   id: number;
@@ -85,10 +83,7 @@ async function history(session: SignedIn, chatId: number, query = ""): Promise<P
   return answer.body.data.paginate;
 }
 
-/** Changes the stored database directly, for states the API does not offer (an old message). */
-function sql(statement: string): void {
-  execFileSync("sqlite3", [join(service.dataDir, "service.sqlite"), ".timeout 5000", statement]);
-}
+const sql = (statement: string) => changeDatabase(service, statement);
 
 beforeAll(async () => {
   // Pages for link previews are served on a second loopback address, the one exception the

@@ -1,8 +1,6 @@
 // Scheduled messages: scheduling with its checks, the author's lists, cancelling, and the
 // scheduler inside the service that sends each one at its time, as its author, once, also
 // when it came due while the service was stopped.
-import { execFileSync } from "node:child_process";
-import { join } from "node:path";
 import type { Channel } from "pusher-js";
 import type Pusher from "pusher-js";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
@@ -10,7 +8,7 @@ import { Api, type EnterpriseRecord, type SignedIn } from "./support/api";
 import { newAccount, ownEnterprise } from "./support/accounts";
 import { chatNamed, form, newestMessages, type FileRecord, type FormFileEntry } from "./support/chats";
 import { pusherClient, subscribe } from "./support/realtime";
-import { demo, demoPassword, startService, type RunningService } from "./support/service";
+import { changeDatabase, demo, demoPassword, startService, type RunningService } from "./support/service";
 
 interface Scheduled {
   id: number;
@@ -68,9 +66,6 @@ function eventWhere<T>(channel: Channel, event: string, check: (data: T) => bool
   });
 }
 
-function sql(running: RunningService, statement: string): void {
-  execFileSync("sqlite3", [join(running.dataDir, "service.sqlite"), ".timeout 5000", statement]);
-}
 
 beforeAll(async () => {
   service = await startService(["--test-clock"]);
@@ -147,9 +142,9 @@ describe("scheduling", () => {
     const own = await api.call<{ data: Scheduled[] }>("GET", "/chats/messages/scheduled", scoped(outsider, other.uuid));
     expect(own.body.data).toEqual([]);
 
-    sql(service, `UPDATE chats SET only_admins_can_post = 1 WHERE id = ${geral.id}`);
+    changeDatabase(service, `UPDATE chats SET only_admins_can_post = 1 WHERE id = ${geral.id}`);
     const refused = await schedule(carla, geral.id, { "content[text]": "x", scheduled_at: at });
-    sql(service, `UPDATE chats SET only_admins_can_post = 0 WHERE id = ${geral.id}`);
+    changeDatabase(service, `UPDATE chats SET only_admins_can_post = 0 WHERE id = ${geral.id}`);
     expect(refused.status).toBe(403);
   });
 
@@ -226,12 +221,12 @@ describe("delivery", () => {
     const entry = (await schedule(carla, geral.id, { "content[text]": "vai falhar", scheduled_at: await inMinutes(5) })).body.data;
     const events = await userChannel(carla);
     const failed = eventWhere<{ data: Scheduled }>(events, "chat.scheduled.updated", (e) => e.data.id === entry.id && e.data.status !== "pending");
-    sql(service, `UPDATE chats SET only_admins_can_post = 1 WHERE id = ${geral.id}`);
+    changeDatabase(service, `UPDATE chats SET only_admins_can_post = 1 WHERE id = ${geral.id}`);
     try {
       await clock(10 * 60);
       expect((await failed).data).toMatchObject({ status: "failed", failure_reason: "Apenas admins podem enviar mensagens neste canal", message_id: null });
     } finally {
-      sql(service, `UPDATE chats SET only_admins_can_post = 0 WHERE id = ${geral.id}`);
+      changeDatabase(service, `UPDATE chats SET only_admins_can_post = 0 WHERE id = ${geral.id}`);
     }
     expect((await newestMessages(api, carla, geral.id)).some((m) => m.content.text === "vai falhar")).toBe(false);
   });
@@ -245,7 +240,7 @@ describe("delivery", () => {
       const text = `enquanto desligado ${Date.now()}`;
       const entry = (await schedule(owner, geral.id, { "content[text]": text, scheduled_at: "2099-06-01T09:00:00Z" }, [], restartApi())).body.data;
       await running.stop({ keepData: true });
-      sql(running, `UPDATE chat_scheduled_messages SET scheduled_at = datetime('now', '-1 hour') WHERE id = ${entry.id}`);
+      changeDatabase(running, `UPDATE chat_scheduled_messages SET scheduled_at = datetime('now', '-1 hour') WHERE id = ${entry.id}`);
 
       for (let start = 0; start < 2; start++) {
         running = await startService([], { dataDir: running.dataDir });

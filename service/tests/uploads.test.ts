@@ -1,14 +1,13 @@
 // Message uploads: files are read to disk as they arrive (the service's memory does not grow
 // with them), their limits hold, nothing half received stays behind, and a voice clip is
 // stored as what its bytes are.
-import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { connect } from "node:net";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { Api, type EnterpriseRecord, type SignedIn } from "./support/api";
 import { chatNamed, form, type FileRecord, type FormFileEntry, type MessageRecord } from "./support/chats";
-import { demo, demoPassword, startService, type RunningService } from "./support/service";
+import { changeDatabase, demo, demoPassword, startService, type RunningService } from "./support/service";
 
 let service: RunningService;
 let api: Api;
@@ -149,10 +148,9 @@ describe("voice clips", () => {
     expect((await post(carla, `/chats/${diretoria.id}/audio`, form({}, [["audio", clip(webm()), "audio.webm"]]))).status).toBe(404);
     expect((await post(carla, `/chats/${geral.id}/audio`, form({ duration: "2" }))).status).toBe(422);
 
-    const database = join(service.dataDir, "service.sqlite");
-    execFileSync("sqlite3", [database, ".timeout 5000", `UPDATE chats SET only_admins_can_post = 1 WHERE id = ${geral.id}`]);
+    changeDatabase(service, `UPDATE chats SET only_admins_can_post = 1 WHERE id = ${geral.id}`);
     const refused = await post(carla, `/chats/${geral.id}/audio`, form({}, [["audio", clip(webm()), "audio.webm"]]));
-    execFileSync("sqlite3", [database, ".timeout 5000", `UPDATE chats SET only_admins_can_post = 0 WHERE id = ${geral.id}`]);
+    changeDatabase(service, `UPDATE chats SET only_admins_can_post = 0 WHERE id = ${geral.id}`);
     expect(refused.status).toBe(403);
 
     const question = await post(ana, `/chats/${geral.id}/messages`, form({ "content[text]": "Alguém grava um áudio?" }));

@@ -2,9 +2,7 @@ import { useTranslation } from "react-i18next";
 import { useMemo } from "react";
 import { useLocation, useParams, useSearchParams } from "react-router";
 import { usePageTitle } from "../../core/frame/pageTitle";
-import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
-import { useChatActions } from "../useChatActions";
-import { ConversationHeader } from "./ConversationHeader";
+import { ChatPageHeader } from "./ChatPageHeader";
 import { ConversationView, type JumpRequest } from "./ConversationView";
 import { ProfilePanelProvider } from "./ProfilePanel";
 import { useOpenConversation } from "./useOpenConversation";
@@ -13,8 +11,6 @@ import { useOpenConversation } from "./useOpenConversation";
 export default function MessagesPage() {
   const { t } = useTranslation();
   const { chat_id: chatId } = useParams();
-  const { enterprise } = useEnterpriseContext();
-  const { toggleFavorite } = useChatActions();
   const { chat, isLoading, error } = useOpenConversation(chatId);
   // `?message=<id>` opens the conversation at that message; every navigation to it is a new request.
   const [params] = useSearchParams();
@@ -32,11 +28,10 @@ export default function MessagesPage() {
       </div>
     );
   }
-  const basePath = enterprise ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(String(chat.id))}` : undefined;
   return (
     <ProfilePanelProvider>
       <section data-testid="conversation" data-chat-id={String(chat.id)} className="flex h-full flex-col">
-        <ConversationHeader chat={chat} basePath={basePath} isFavorite={chat.is_favorite === true} onToggleFavorite={() => void toggleFavorite(chat.id)} />
+        <ChatPageHeader chat={chat} />
         <ConversationView key={String(chat.id)} chat={chat} jump={jump} />
       </section>
     </ProfilePanelProvider>

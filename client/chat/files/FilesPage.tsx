@@ -3,21 +3,19 @@ import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useParams } from "react-router";
 import { usePageTitle } from "../../core/frame/pageTitle";
-import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { AudioPlayer } from "../../shared/audio/AudioPlayer";
 import { downloadFile } from "../../shared/downloadFile";
-import { ConversationHeader } from "../conversation/ConversationHeader";
+import { isNearScrollEnd } from "../../shared/scrollEnd";
+import { ChatPageHeader } from "../conversation/ChatPageHeader";
 import { ProfilePanelProvider } from "../conversation/ProfilePanel";
 import { MediaViewer, type ViewerItem } from "../conversation/MediaViewer";
 import { FileTile, safeMediaUrl } from "../conversation/MessageMedia";
 import { fileSize } from "../conversation/messageText";
 import { useOpenConversation } from "../conversation/useOpenConversation";
-import { useChatActions } from "../useChatActions";
 import { fileKind, fileName, sentDay, type ChatFile } from "./chatFiles";
 import { useChatFiles, useSettledSearch } from "./useChatFiles";
 
 const GRID_PREVIEW = 6;
-const LOAD_MORE_PX = 200;
 
 /** Addresses the page may load, by the same rule as the conversation's media. */
 const addressOf = (file: ChatFile) => safeMediaUrl({ url: file.url ?? null, path: file.path ?? null });
@@ -52,8 +50,6 @@ function DocumentRow({ file }: { file: ChatFile }) {
 export default function FilesPage() {
   const { t } = useTranslation();
   const { chat_id: chatId = "" } = useParams();
-  const { enterprise } = useEnterpriseContext();
-  const { toggleFavorite } = useChatActions();
   const { chat } = useOpenConversation(chatId);
   const [search, setSearch] = useState("");
   const settled = useSettledSearch(search);
@@ -74,7 +70,7 @@ export default function FilesPage() {
   const nearEnd = () => {
     const element = scroller.current;
     if (!element || !listing.hasMore || listing.isLoadingMore) return;
-    if (element.scrollHeight - element.scrollTop - element.clientHeight <= LOAD_MORE_PX) listing.loadMore();
+    if (isNearScrollEnd(element)) listing.loadMore();
   };
   // A page that does not fill the view gives nothing to scroll: the next one is asked for at once.
   useEffect(nearEnd, [listing.files.length, listing.hasMore, listing.isLoadingMore]);
@@ -83,12 +79,7 @@ export default function FilesPage() {
     <section data-testid="files-page" className="flex h-full flex-col">
       {chat && (
         <ProfilePanelProvider>
-          <ConversationHeader
-            chat={chat}
-            basePath={enterprise ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(String(chat.id))}` : undefined}
-            isFavorite={chat.is_favorite === true}
-            onToggleFavorite={() => void toggleFavorite(chat.id)}
-          />
+          <ChatPageHeader chat={chat} />
         </ProfilePanelProvider>
       )}
       <div className="min-h-0 flex-1 overflow-y-auto p-4" ref={scroller} onScroll={nearEnd} data-testid="files-scroller">

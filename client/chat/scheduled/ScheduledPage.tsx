@@ -1,11 +1,9 @@
 import { Link, useParams, useSearchParams } from "react-router";
 import { useTranslation } from "react-i18next";
 import { usePageTitle } from "../../core/frame/pageTitle";
-import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
-import { ConversationHeader } from "../conversation/ConversationHeader";
+import { ChatPageHeader } from "../conversation/ChatPageHeader";
 import { ProfilePanelProvider } from "../conversation/ProfilePanel";
 import { useOpenConversation } from "../conversation/useOpenConversation";
-import { useChatActions } from "../useChatActions";
 import { DraftsList, ScheduledList, SentList } from "./ScheduledLists";
 import { useDrafts, useScheduledMessages } from "./useScheduledMessages";
 
@@ -43,8 +41,6 @@ export default function ScheduledPage() {
   const [params] = useSearchParams();
   const tab = listTabOf(params.get("tab"));
   const chatId = chatParam ?? null;
-  const { enterprise } = useEnterpriseContext();
-  const { toggleFavorite } = useChatActions();
   const open = useOpenConversation(chatParam);
   const drafts = useDrafts(chatId);
   const scheduled = useScheduledMessages(chatId);
@@ -57,13 +53,7 @@ export default function ScheduledPage() {
       {chatId ? (
         chat && (
           <ProfilePanelProvider>
-            <ConversationHeader
-              chat={chat}
-              basePath={enterprise ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(String(chat.id))}` : undefined}
-              isFavorite={chat.is_favorite === true}
-              onToggleFavorite={() => void toggleFavorite(chat.id)}
-              listTabs={tabs}
-            />
+            <ChatPageHeader chat={chat} listTabs={tabs} />
           </ProfilePanelProvider>
         )
       ) : (

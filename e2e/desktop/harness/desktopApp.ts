@@ -195,6 +195,31 @@ export class DesktopApp {
     if (!(await this.session.execute<boolean>(signInScript, email, password))) throw new Error("the sign-in form is incomplete");
   }
 
+  /** Opens a channel from the chat sidebar, as a user would; the frame's sidebar may still be loading. */
+  async openChannel(name: string): Promise<void> {
+    await waitUntil(
+      () =>
+        this.session.execute<boolean>(`
+          const chat = document.querySelector('[data-testid=sidebar] button[aria-label="Chat"]');
+          if (!chat) return false;
+          chat.click();
+          return true;
+        `),
+      "the sidebar's Chat button",
+    );
+    await waitUntil(
+      () =>
+        this.session.execute<boolean>(
+          `const row = [...document.querySelectorAll('[data-testid=chat-sidebar] [data-testid=chat-row-name]')].find((n) => n.textContent === arguments[0]);
+           if (!row) return false;
+           row.closest('a').click();
+           return true;`,
+          name,
+        ),
+      `the ${name} channel in the sidebar`,
+    );
+  }
+
   /** Quits the way the Quit command does (SIGTERM takes the same path) and waits for the exit. */
   async quit(): Promise<void> {
     process.kill(this.pid, "SIGTERM");

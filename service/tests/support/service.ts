@@ -1,6 +1,6 @@
 // Starts the built zibo-service on free loopback ports with a temporary database and
 // outbox, and stops it afterwards.
-import { spawn, type ChildProcess } from "node:child_process";
+import { execFileSync, spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -113,4 +113,9 @@ async function stopProcess(child: ChildProcess): Promise<void> {
     child.once("exit", () => done());
     child.kill("SIGTERM");
   });
+}
+
+/** Changes the stored database directly, for states the API does not offer (an old message, a past time). */
+export function changeDatabase(running: RunningService, statement: string): void {
+  execFileSync("sqlite3", [join(running.dataDir, "service.sqlite"), ".timeout 5000", statement]);
 }

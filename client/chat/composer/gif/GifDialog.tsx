@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState } from "react";
 import { FormDialog } from "../../../enterprise/components/Dialogs";
+import { isNearScrollEnd } from "../../../shared/scrollEnd";
 import { downloadGif, fetchGifPage, GIF_LOAD_ERROR, GifServiceError, LatestRequest, type GifItem } from "./gifSearch";
 
 const SEARCH_DELAY_MS = 350;
-const LOAD_MORE_PX = 200;
 
 interface GridState {
   items: GifItem[];
@@ -50,7 +50,7 @@ export function GifDialog({ open, onOpenChange, onPick }: { open: boolean; onOpe
   const onScroll = () => {
     const element = scroller.current;
     if (!element || grid.loading || grid.nextPage === null || grid.error) return;
-    if (element.scrollHeight - element.scrollTop - element.clientHeight <= LOAD_MORE_PX) load(query, grid.nextPage);
+    if (isNearScrollEnd(element)) load(query, grid.nextPage);
   };
 
   const pick = (item: GifItem) => {
