@@ -56,7 +56,7 @@ interface ConversationViewProps {
 
 /** A chat's messages with the composer: the view the messages page and the environment panel show. */
 export function ConversationView({ chat, jump = null, environmentMembers }: ConversationViewProps) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const { chats, typingByChatId } = useChat();
   const { enterprise } = useEnterpriseContext();
   const people = useEnterprisePeopleQuery(chat.kind === "direct" ? (enterprise?.id ?? null) : null);
@@ -111,7 +111,7 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
   };
 
   const now = useMemo(() => new Date(), [messages]);
-  const rows = useMemo(() => messageRows(messages, firstUnreadId, now), [messages, firstUnreadId, now]);
+  const rows = useMemo(() => messageRows(messages, firstUnreadId, now, { t, language: i18n.language }), [messages, firstUnreadId, now, t, i18n.language]);
   const names = useMemo(() => knownNamesOf(chat, { enterprisePeople: people.data, environmentMembers }), [chat, people.data, environmentMembers]);
   const dividerCount = Math.min(currentUnread, openedUnread.current ?? 0);
 
@@ -236,7 +236,7 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
         <p className="p-6 text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>
       ) : conversation.error && messages.length === 0 ? (
         <p className="p-6 text-sm text-red-600" role="alert">
-          Não foi possível carregar as mensagens.
+          {t("chat_page.conversation.load_failed", "Não foi possível carregar as mensagens.")}
         </p>
       ) : messages.length === 0 ? (
         <ConversationEmpty chat={chat} />
@@ -251,7 +251,7 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
             dividerCount > 0 ? (
               <div className="flex items-center gap-2 px-4 py-1 text-xs font-medium text-red-600" data-testid="unread-divider">
                 <span className="h-px flex-1 bg-red-300" />
-                {unreadLabel(dividerCount)}
+                {unreadLabel(dividerCount, t)}
                 <span className="h-px flex-1 bg-red-300" />
               </div>
             ) : null

@@ -44,7 +44,7 @@ export function HeaderMenu({ chat }: { chat: ChatDetail }) {
   return (
     <>
       <DropdownMenu.Root>
-        <DropdownMenu.Trigger data-testid="conversation-menu" aria-label="Mais opções" title="Mais opções" className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+        <DropdownMenu.Trigger data-testid="conversation-menu" aria-label={t("chat_page.conversation.more_options", "Mais opções")} title={t("chat_page.conversation.more_options", "Mais opções")} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
           <MoreVertical className="size-4 text-zinc-500" aria-hidden />
         </DropdownMenu.Trigger>
         <DropdownMenu.Portal>
@@ -61,7 +61,7 @@ export function HeaderMenu({ chat }: { chat: ChatDetail }) {
             )}
             {canLeave && (
               <DropdownMenu.Item className={`${item} text-red-600`} onSelect={() => setLeaving(true)}>
-                <LogOut className="size-4" aria-hidden /> Sair do canal
+                <LogOut className="size-4" aria-hidden /> {t("chat_page.conversation.leave", "Sair do canal")}
               </DropdownMenu.Item>
             )}
           </DropdownMenu.Content>
@@ -74,11 +74,11 @@ export function HeaderMenu({ chat }: { chat: ChatDetail }) {
       )}
       <ConfirmDialog
         open={leaving}
-        title="Sair do canal?"
-        description={`Você deixará de receber as mensagens de #${chat.name ?? ""}.`}
-        confirmLabel="Sair do canal"
-        busyLabel="Saindo..."
-        cancelLabel="Cancelar"
+        title={t("chat_page.conversation.leave_title", "Sair do canal?")}
+        description={t("chat_page.conversation.leave_description", { name: chat.name ?? "", defaultValue: "Você deixará de receber as mensagens de #{{name}}." })}
+        confirmLabel={t("chat_page.conversation.leave", "Sair do canal")}
+        busyLabel={t("leaving_enterprise_loading", "Saindo...")}
+        cancelLabel={t("cancel", "Cancelar")}
         danger
         busy={busy}
         onOpenChange={setLeaving}

@@ -1,5 +1,6 @@
 import { ChevronLeft, ChevronRight, X, ZoomIn, ZoomOut } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
 
 export interface ViewerItem {
   url: string;
@@ -16,6 +17,7 @@ const clampZoom = (zoom: number) => Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, zoom))
  * 1 to 5 times (buttons by 0.5, the wheel by 0.25, the percentage resets), drag when zoomed in.
  */
 export function MediaViewer({ items, start, onClose }: { items: ViewerItem[]; start: number; onClose: () => void }) {
+  const { t } = useTranslation();
   const [index, setIndex] = useState(start);
   const [zoom, setZoom] = useState(1);
   const [offset, setOffset] = useState({ x: 0, y: 0 });
@@ -48,16 +50,16 @@ export function MediaViewer({ items, start, onClose }: { items: ViewerItem[]; st
     <div role="dialog" aria-modal="true" aria-label={item.name} data-testid="media-viewer" className="fixed inset-0 z-50 flex flex-col bg-black/90">
       <div className="flex items-center justify-end gap-2 p-3">
         {items.length > 1 && <span className="mr-auto text-sm text-white/80">{`${index + 1} / ${items.length}`}</span>}
-        <button type="button" className={button} aria-label="Diminuir zoom" onClick={() => changeZoom(zoom - 0.5)}>
+        <button type="button" className={button} aria-label={t("chat_page.conversation.zoom_out", "Diminuir zoom")} onClick={() => changeZoom(zoom - 0.5)}>
           <ZoomOut className="size-4" aria-hidden />
         </button>
         <button type="button" className="rounded px-2 text-sm text-white hover:bg-white/20" onClick={() => changeZoom(1)}>
           {`${Math.round(zoom * 100)}%`}
         </button>
-        <button type="button" className={button} aria-label="Aumentar zoom" onClick={() => changeZoom(zoom + 0.5)}>
+        <button type="button" className={button} aria-label={t("chat_page.conversation.zoom_in", "Aumentar zoom")} onClick={() => changeZoom(zoom + 0.5)}>
           <ZoomIn className="size-4" aria-hidden />
         </button>
-        <button type="button" className={button} aria-label="Fechar" onClick={onClose}>
+        <button type="button" className={button} aria-label={t("close", "Fechar")} onClick={onClose}>
           <X className="size-4" aria-hidden />
         </button>
       </div>
@@ -74,7 +76,7 @@ export function MediaViewer({ items, start, onClose }: { items: ViewerItem[]; st
         onPointerLeave={() => (dragging.current = null)}
       >
         {items.length > 1 && (
-          <button type="button" className={`${button} absolute left-3 z-10`} aria-label="Anterior" onClick={() => go(-1)}>
+          <button type="button" className={`${button} absolute left-3 z-10`} aria-label={t("previous", "Anterior")} onClick={() => go(-1)}>
             <ChevronLeft className="size-5" aria-hidden />
           </button>
         )}
@@ -90,7 +92,7 @@ export function MediaViewer({ items, start, onClose }: { items: ViewerItem[]; st
           <video src={item.url} controls className="max-h-full max-w-full" />
         )}
         {items.length > 1 && (
-          <button type="button" className={`${button} absolute right-3 z-10`} aria-label="Próxima" onClick={() => go(1)}>
+          <button type="button" className={`${button} absolute right-3 z-10`} aria-label={t("next", "Próxima")} onClick={() => go(1)}>
             <ChevronRight className="size-5" aria-hidden />
           </button>
         )}

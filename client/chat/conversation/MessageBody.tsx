@@ -6,6 +6,7 @@ import { AudioPlayer } from "../../shared/audio/AudioPlayer";
 import { MediaGrid, safeMediaUrl } from "./MessageMedia";
 import { mediasOf, textOf, type Message } from "./messageRecords";
 import { cutText, metaLabel, webhookCardOf } from "./messageText";
+import { numericDateTime } from "../../shared/dateLabels";
 import { parseMessageTime } from "./messageTime";
 import { hasPreview, hostOf, httpOnly, useLinkPreview } from "./useLinkPreview";
 
@@ -56,25 +57,28 @@ const STATUS_COLOURS: Record<string, string> = {
   error: "border-red-500",
 };
 
-function metaValue(value: unknown): string {
+function metaValue(value: unknown, language: string | undefined): string {
   if (value === null || value === undefined || value === "") return "—";
   if (typeof value === "object") return JSON.stringify(value);
   const text = String(value);
-  if (/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}/.test(text)) return parseMessageTime(text)?.toLocaleString("pt-BR") ?? text;
+  if (/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}/.test(text)) {
+    const date = parseMessageTime(text);
+    return date ? numericDateTime(date, language) : text;
+  }
   return text;
 }
 
 /** A webhook's card: status colour, title, message and the fields it carries. */
 export function WebhookCardView({ message }: { message: Message }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const card = webhookCardOf(message);
   const rows: Array<[string, string]> = [];
   if (card.source) rows.push(["Source", card.source]);
   if (card.event) rows.push(["Event", card.event]);
   if (card.type && card.type !== "unknown") rows.push(["Type", card.type]);
   for (const [key, value] of Object.entries(card.meta ?? {}))
-    if (!["timestamp", "title", "message"].includes(key)) rows.push([metaLabel(key), metaValue(value)]);
-  if (card.timestamp) rows.push(["Time", metaValue(card.timestamp)]);
+    if (!["timestamp", "title", "message"].includes(key)) rows.push([metaLabel(key), metaValue(value, i18n.language)]);
+  if (card.timestamp) rows.push(["Time", metaValue(card.timestamp, i18n.language)]);
   const link = httpOnly(card.url);
   return (
     <div data-testid="webhook-card" className={`max-w-md rounded-lg border-l-4 bg-zinc-50 p-2 text-sm dark:bg-zinc-800 ${STATUS_COLOURS[card.status ?? ""] ?? "border-zinc-400"}`}>
@@ -110,6 +114,7 @@ interface MessageBodyProps {
 
 /** What a message says: the reply quote, text, previews, media, audio and a forwarded block. */
 export function MessageBody({ message, names, ownUserId, onJump, onMention, onOpenImage }: MessageBodyProps) {
+  const { t } = useTranslation();
   if (message.deleted_at) return <p className="text-sm text-zinc-500 italic">Esta mensagem foi apagada</p>;
   const text = textOf(message);
   const audioUrl = message.content?.audio ? safeMediaUrl(message.content.audio) : null;
@@ -120,7 +125,7 @@ export function MessageBody({ message, names, ownUserId, onJump, onMention, onOp
       {text !== "" && (
         <div className="flex flex-wrap items-end gap-1">
           <ChatMarkup text={text} names={names} ownUserId={ownUserId} onMention={onMention} />
-          {message.edited_at && <span className="text-xs text-zinc-500">(editado)</span>}
+          {message.edited_at && <span className="text-xs text-zinc-500">{t("chat_page.conversation.edited", "(editado)")}</span>}
         </div>
       )}
       {!message._pending && webAddressesOf(text).map((url) => <LinkPreviewCard key={url} url={url} />)}

@@ -77,6 +77,7 @@ function Avatar({ message }: { message: Message }) {
 }
 
 function Reactions({ message, actions }: { message: Message; actions: MessageActions }) {
+  const { t } = useTranslation();
   const entries = Object.entries(message.reactions ?? {}).filter(([, users]) => Array.isArray(users) && users.length > 0);
   if (entries.length === 0) return null;
   return (
@@ -89,7 +90,7 @@ function Reactions({ message, actions }: { message: Message; actions: MessageAct
             type="button"
             data-testid="reaction-chip"
             aria-pressed={mine}
-            title={reactionTooltip(users, emoji, actions.ownUserId)}
+            title={reactionTooltip(users, emoji, actions.ownUserId, t)}
             onClick={() => actions.onReact(message, emoji)}
             className={`flex items-center gap-1 rounded-full border px-1.5 text-xs ${mine ? "border-violet-500 bg-violet-100 dark:bg-violet-900" : "border-zinc-300 dark:border-zinc-600"}`}
           >
@@ -103,6 +104,7 @@ function Reactions({ message, actions }: { message: Message; actions: MessageAct
 }
 
 function InlineEditor({ message, actions }: { message: Message; actions: MessageActions }) {
+  const { t } = useTranslation();
   const [text, setText] = useState(textOf(message));
   const field = useRef<HTMLTextAreaElement>(null);
   useEffect(() => {
@@ -133,7 +135,7 @@ function InlineEditor({ message, actions }: { message: Message; actions: Message
   };
   return (
     <div className="flex flex-col gap-1">
-      <textarea ref={field} data-testid="edit-field" aria-label="Editar mensagem" value={text} onChange={(e) => setText(e.currentTarget.value)} onKeyDown={onKeyDown} rows={2} className="w-full resize-none rounded border border-zinc-300 bg-white p-1 text-sm dark:border-zinc-600 dark:bg-zinc-900" />
+      <textarea ref={field} data-testid="edit-field" aria-label={t("chat_page.conversation.edit_message", "Editar mensagem")} value={text} onChange={(e) => setText(e.currentTarget.value)} onKeyDown={onKeyDown} rows={2} className="w-full resize-none rounded border border-zinc-300 bg-white p-1 text-sm dark:border-zinc-600 dark:bg-zinc-900" />
       <span className="text-xs text-zinc-500">Esc para cancelar · Enter para salvar</span>
     </div>
   );
@@ -160,12 +162,12 @@ function MessageMenu({ message, actions }: { message: Message; actions: MessageA
       data-testid="message-actions"
     >
       {QUICK_REACTIONS.map((emoji) => (
-        <button key={emoji} type="button" aria-label={`Reagir com ${emoji}`} onClick={() => actions.onReact(message, emoji)} className="rounded px-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+        <button key={emoji} type="button" aria-label={t("chat_page.conversation.react_with", { emoji, defaultValue: "Reagir com {{emoji}}" })} onClick={() => actions.onReact(message, emoji)} className="rounded px-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
           {emoji}
         </button>
       ))}
       <Popover.Root open={picker} onOpenChange={setPicker}>
-        <Popover.Trigger aria-label="Mais reações" className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+        <Popover.Trigger aria-label={t("chat_page.conversation.more_reactions", "Mais reações")} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
           <SmilePlus className="size-4" aria-hidden />
         </Popover.Trigger>
         <Popover.Portal>
@@ -204,7 +206,7 @@ function MessageMenu({ message, actions }: { message: Message; actions: MessageA
         <Forward className="size-4" aria-hidden />
       </button>
       <div className="relative">
-        <button type="button" aria-label="Mais ações" aria-expanded={open} onClick={() => setOpen((v) => !v)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+        <button type="button" aria-label={t("more_actions", "Mais ações")} aria-expanded={open} onClick={() => setOpen((v) => !v)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
           <MoreHorizontal className="size-4" aria-hidden />
         </button>
         {open && (
@@ -278,9 +280,10 @@ function OneMessage({ message, actions, first }: { message: Message; actions: Me
 
 /** A group: one author's consecutive messages under one header, or a system line, or a webhook card. */
 export function MessageGroup({ messages, actions }: { messages: Message[]; actions: MessageActions }) {
+  const { t, i18n } = useTranslation();
   const first = messages[0]!;
   if (isSystemMessage(first)) {
-    const line = systemLine(first);
+    const line = systemLine(first, t);
     return line ? (
       <p data-testid="system-message" data-message-id={String(first.id)} className="px-4 py-1 text-center text-xs text-zinc-500">
         {line}
@@ -310,7 +313,7 @@ export function MessageGroup({ messages, actions }: { messages: Message[]; actio
       <div className="flex items-center gap-2 px-2">
         {author && actions.onOpenProfile ? (
           <>
-            <button type="button" aria-label={`Perfil de ${author.name || "Usuário"}`} onClick={() => actions.onOpenProfile?.(author)} className="rounded-full">
+            <button type="button" aria-label={t("chat_page.conversation.author_profile", { name: author.name || "Usuário", defaultValue: "Perfil de {{name}}" })} onClick={() => actions.onOpenProfile?.(author)} className="rounded-full">
               <Avatar message={first} />
             </button>
             <button type="button" data-testid="message-author" onClick={() => actions.onOpenProfile?.(author)} className="text-sm font-semibold hover:underline">
@@ -323,7 +326,7 @@ export function MessageGroup({ messages, actions }: { messages: Message[]; actio
             <span className="text-sm font-semibold" data-testid="message-author">{first.author?.name || "Usuário"}</span>
           </>
         )}
-        <span className="text-xs text-zinc-500">{sent ? headerTime(sent, actions.now) : ""}</span>
+        <span className="text-xs text-zinc-500">{sent ? headerTime(sent, actions.now, { t, language: i18n.language }) : ""}</span>
       </div>
       {messages.map((message, index) => (
         <OneMessage key={String(message.id)} message={message} actions={actions} first={index === 0} />

@@ -1,4 +1,5 @@
 import { Download, Loader2 } from "lucide-react";
+import { useTranslation } from "react-i18next";
 import { settings } from "../../core/settings";
 import { AudioPlayer } from "../../shared/audio/AudioPlayer";
 import { downloadFile } from "../../shared/downloadFile";
@@ -96,6 +97,7 @@ export function FileCard({ entry, url }: { entry: MediaEntry; url: string | null
 
 /** Images and videos in a grid, other files as cards; a pending message shows a spinner over them. */
 export function MediaGrid({ medias, pending, onOpenImage }: { medias: MediaEntry[]; pending?: boolean; onOpenImage?: (url: string) => void }) {
+  const { t } = useTranslation();
   const visual = medias.filter((m) => kindOf(m) === "image" || kindOf(m) === "video");
   const others = medias.filter((m) => kindOf(m) !== "image" && kindOf(m) !== "video");
   return (
@@ -123,7 +125,7 @@ export function MediaGrid({ medias, pending, onOpenImage }: { medias: MediaEntry
           })}
           {pending && (
             <span className="absolute inset-0 flex items-center justify-center bg-white/40 dark:bg-black/40">
-              <Loader2 className="size-6 animate-spin" aria-label="Enviando" />
+              <Loader2 className="size-6 animate-spin" aria-label={t("chat_page.conversation.sending", "Enviando")} />
             </span>
           )}
         </div>

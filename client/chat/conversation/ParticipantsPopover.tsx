@@ -1,5 +1,6 @@
 import { Popover } from "radix-ui";
 import { useState } from "react";
+import { useTranslation } from "react-i18next";
 import { useAuth } from "../../core/holders/AuthProvider";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import type { ChatDetail, ChatParticipant } from "../chatRecords";
@@ -13,6 +14,7 @@ const isSelf = (participant: ChatParticipant, ownUserId: unknown) => ownUserId !
 
 /** The header's stack of the first participants, opening the list of everyone in the chat. */
 export function ParticipantsPopover({ chat }: { chat: ChatDetail }) {
+  const { t } = useTranslation();
   const { user } = useAuth();
   const { onlineUsers } = useEnterpriseContext();
   const { openDirectChat } = useChatActions();
@@ -29,7 +31,7 @@ export function ParticipantsPopover({ chat }: { chat: ChatDetail }) {
 
   return (
     <Popover.Root open={open} onOpenChange={setOpen}>
-      <Popover.Trigger data-testid="participants-open" aria-label="Participantes" title="Participantes" className="flex items-center rounded-full p-0.5 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+      <Popover.Trigger data-testid="participants-open" aria-label={t("chat_page.conversation.participants", "Participantes")} title={t("chat_page.conversation.participants", "Participantes")} className="flex items-center rounded-full p-0.5 hover:bg-zinc-100 dark:hover:bg-zinc-800">
         {shown.map((participant, index) => (
           <PersonAvatar
             key={String(participant.user?.id)}

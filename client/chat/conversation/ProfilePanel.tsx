@@ -1,6 +1,7 @@
 import { Dialog } from "radix-ui";
 import { MessageSquare, X } from "lucide-react";
 import { createContext, useCallback, useContext, useState, type ReactNode } from "react";
+import { useTranslation } from "react-i18next";
 import { useAuth } from "../../core/holders/AuthProvider";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { useEnterprisePeopleQuery } from "../chatQueries";
@@ -39,6 +40,7 @@ function Field({ label, children }: { label: string; children: ReactNode }) {
 
 /** Who someone is: picture, name, role, presence, a way to message them, contact and about. */
 function ProfilePanel({ person, chat, onClose }: { person: ChatPerson; chat: ChatDetail; onClose: () => void }) {
+  const { t } = useTranslation();
   const { user } = useAuth();
   const { enterprise, onlineUsers } = useEnterpriseContext();
   const people = useEnterprisePeopleQuery(enterprise?.id ?? null);
@@ -58,7 +60,7 @@ function ProfilePanel({ person, chat, onClose }: { person: ChatPerson; chat: Cha
         >
           <div className="flex items-center justify-between">
             <Dialog.Title className="text-base font-semibold">Perfil</Dialog.Title>
-            <Dialog.Close aria-label="Fechar" className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+            <Dialog.Close aria-label={t("close", "Fechar")} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
               <X className="size-4" aria-hidden />
             </Dialog.Close>
           </div>

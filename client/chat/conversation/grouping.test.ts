@@ -1,6 +1,11 @@
 import { describe, expect, it } from "vitest";
+import { translationsIn } from "../../shared/translationHarness";
 import { firstUnreadOf, messageRows, unreadLabel } from "./grouping";
 import type { Message } from "./messageRecords";
+
+const portuguese = translationsIn("pt-BR");
+const english = translationsIn("en");
+const inPortuguese = { t: portuguese.t, language: "pt-BR" };
 
 const now = new Date(2026, 2, 10, 15, 0, 0);
 const at = (day: number, h: number, m: number, s = 0) => new Date(2026, 2, day, h, m, s).toISOString();
@@ -29,12 +34,17 @@ describe("grouping", () => {
     ["a new day separates", [msg(1, 1, at(9, 23, 58)), msg(2, 1, at(10, 0, 1))], ["[Ontem]", "1", "[Hoje]", "2"]],
     ["older days read in full", [msg(1, 1, at(5, 9, 0))], ["[05 de março de 2026]", "1"]],
   ])("%s", (_name, messages, expected) => {
-    expect(shape(messageRows(messages, null, now))).toEqual(expected);
+    expect(shape(messageRows(messages, null, now, inPortuguese))).toEqual(expected);
+  });
+
+  it("names the days in English for an English user", () => {
+    const messages = [msg(1, 1, at(5, 9, 0)), msg(2, 1, at(9, 9, 0)), msg(3, 1, at(10, 9, 0))];
+    expect(shape(messageRows(messages, null, now, { t: english.t, language: "en" }))).toEqual(["[March 5, 2026]", "1", "[Yesterday]", "2", "[Today]", "3"]);
   });
 
   it("splits a group at the first unread message and puts the divider there", () => {
     const messages = [msg(1, 1, at(10, 14, 0)), msg(2, 1, at(10, 14, 1)), msg(3, 1, at(10, 14, 2))];
-    expect(shape(messageRows(messages, 2, now))).toEqual(["[Hoje]", "1", "--", "2+3"]);
+    expect(shape(messageRows(messages, 2, now, inPortuguese))).toEqual(["[Hoje]", "1", "--", "2+3"]);
   });
 });
 
@@ -50,8 +60,10 @@ describe("the unread divider", () => {
     expect(firstUnreadOf(twenty, unread)).toBe(expected);
   });
 
-  it("counts in words", () => {
-    expect(unreadLabel(1)).toBe("1 mensagem não lida");
-    expect(unreadLabel(4)).toBe("4 mensagens não lidas");
+  it.each([
+    [portuguese, ["1 mensagem não lida", "4 mensagens não lidas"]],
+    [english, ["1 unread message", "4 unread messages"]],
+  ])("counts in words (%#)", (translations, texts) => {
+    expect([unreadLabel(1, translations.t), unreadLabel(4, translations.t)]).toEqual(texts);
   });
 });

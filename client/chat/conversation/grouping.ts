@@ -1,5 +1,7 @@
+import type { TFunction } from "i18next";
+import { dayHeading, type DateWords } from "../../shared/dateLabels";
 import { isSystemMessage, isWebhookMessage, type Message } from "./messageRecords";
-import { dayLabel, parseMessageTime, timeOf } from "./messageTime";
+import { parseMessageTime, timeOf } from "./messageTime";
 
 /** Rows of the message list: day separators, the unread divider and groups of messages. */
 export type MessageRow =
@@ -26,7 +28,7 @@ const dayKey = (date: Date | null) => (date ? `${date.getFullYear()}-${date.getM
  * group; system and webhook messages stand alone; a new day and the first unread message
  * always start a new group.
  */
-export function messageRows(messages: readonly Message[], firstUnreadId: Message["id"] | null, now: Date): MessageRow[] {
+export function messageRows(messages: readonly Message[], firstUnreadId: Message["id"] | null, now: Date, words: DateWords): MessageRow[] {
   const rows: MessageRow[] = [];
   let day: string | null = null;
   let group: Extract<MessageRow, { kind: "group" }> | null = null;
@@ -36,7 +38,7 @@ export function messageRows(messages: readonly Message[], firstUnreadId: Message
     if (thisDay !== day) {
       day = thisDay;
       group = null;
-      rows.push({ kind: "day", key: `day:${thisDay}`, label: sent ? dayLabel(sent, now) : "" });
+      rows.push({ kind: "day", key: `day:${thisDay}`, label: sent ? dayHeading(sent, now, words) : "" });
     }
     if (firstUnreadId !== null && String(message.id) === String(firstUnreadId)) {
       group = null;
@@ -62,6 +64,6 @@ export function firstUnreadOf(messages: readonly Message[], unread: number): Mes
 }
 
 /** The divider's text: "1 mensagem não lida", "3 mensagens não lidas". */
-export function unreadLabel(count: number): string {
-  return count === 1 ? "1 mensagem não lida" : `${count} mensagens não lidas`;
+export function unreadLabel(count: number, t: TFunction): string {
+  return t("unread_messages_count", { count });
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
+import { translationsIn } from "../../shared/translationHarness";
 import type { Message } from "./messageRecords";
-import { webhookCardOf } from "./messageText";
+import { reactionTooltip, systemLine, webhookCardOf } from "./messageText";
 
 const systemHook = (text: string): Message => ({
   id: 1,
@@ -30,5 +31,40 @@ describe("webhookCardOf", () => {
   it("uses the message's own card data when it has one", () => {
     const card = { source: "ci", title: "Pronto", message: "Tudo certo", meta: { branch: "main" } };
     expect(webhookCardOf({ id: 2, content: { text: "**Outro** texto", webhook: card } })).toBe(card);
+  });
+});
+
+describe("reaction tooltips", () => {
+  const people = (...names: string[]) => names.map((name, index) => ({ id: index + 1, name }));
+  it.each([
+    ["just the user", people("Ana"), "Você reagiu com 👍", "You reacted with 👍"],
+    ["someone else", [{ id: 2, name: "Bruno" }], "Bruno reagiu com 👍", "Bruno reacted with 👍"],
+    ["two", people("Ana", "Bruno"), "Você e Bruno reagiram com 👍", "You and Bruno reacted with 👍"],
+    ["five", people("Ana", "Bruno", "Carla", "Davi", "Eva"), "Você, Bruno, Carla, Davi e Eva reagiram com 👍", "You, Bruno, Carla, Davi and Eva reacted with 👍"],
+    ["seven", people("Ana", "Bruno", "Carla", "Davi", "Eva", "Fábio", "Gil"), "Você, Bruno, Carla, Davi e mais 3 reagiram com 👍", "You, Bruno, Carla, Davi and 3 more reacted with 👍"],
+  ])("name %s in both languages", (_, users, portuguese, english) => {
+    expect(reactionTooltip(users, "👍", 1, translationsIn("pt-BR").t)).toBe(portuguese);
+    expect(reactionTooltip(users, "👍", 1, translationsIn("en").t)).toBe(english);
+  });
+});
+
+describe("system lines", () => {
+  const line = (system: Message["system"], language: "pt-BR" | "en", author: string | null = "Ana") =>
+    systemLine({ id: 1, author: author ? { id: 1, name: author } : null, system }, translationsIn(language).t);
+  it.each([
+    [{ kind: "member_added", target: { name: "Bruno" } }, "Ana adicionou Bruno ao canal", "Ana added Bruno to the channel"],
+    [{ kind: "member_removed", target: { name: "Bruno" } }, "Ana removeu Bruno do canal", "Ana removed Bruno from the channel"],
+    [{ kind: "chat_renamed", new_value: "vendas" }, 'Ana renomeou o canal para "vendas"', 'Ana renamed the channel to "vendas"'],
+    [{ kind: "chat_description_updated" }, "Ana atualizou a descrição do canal", "Ana updated the channel's description"],
+    [{ kind: "chat_visibility_updated", new_value: "PRIVATE" }, "Ana mudou a visibilidade para privado", "Ana changed the visibility to private"],
+    [{ kind: "chat_visibility_updated", new_value: "public" }, "Ana mudou a visibilidade para público", "Ana changed the visibility to public"],
+  ])("%o", (system, portuguese, english) => {
+    expect([line(system, "pt-BR"), line(system, "en")]).toEqual([portuguese, english]);
+  });
+
+  it("reads a missing actor or target as someone, and says nothing of unknown kinds", () => {
+    expect(line({ kind: "member_added" }, "pt-BR", null)).toBe("Alguém adicionou Alguém ao canal");
+    expect(line({ kind: "member_added" }, "en", null)).toBe("Someone added Someone to the channel");
+    expect(line({ kind: "pinned" }, "en")).toBeNull();
   });
 });

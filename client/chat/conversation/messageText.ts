@@ -1,3 +1,4 @@
+import type { TFunction } from "i18next";
 import type { Message, ReactionMap, WebhookCard } from "./messageRecords";
 import { mediasOf, textOf } from "./messageRecords";
 
@@ -17,33 +18,41 @@ export function replyPreview(message: Message): string {
   return "(sem conteúdo)";
 }
 
-/** Who reacted, for a chip's tooltip: the signed-in user is "Você". */
-export function reactionTooltip(users: ReactionMap[string], emoji: string, ownUserId: number | string | null): string {
-  const names = users.map((u) => (ownUserId !== null && String(u.id) === String(ownUserId) ? "Você" : (u.name ?? "Alguém")));
+/**
+ * Who reacted, for a chip's tooltip: the signed-in user is "Você"; two names joined by "e", up to
+ * five as a list, more as the first four "e mais" the rest; then "reagiu com" and the emoji.
+ */
+export function reactionTooltip(users: ReactionMap[string], emoji: string, ownUserId: number | string | null, t: TFunction): string {
+  const names = users.map((u) =>
+    ownUserId !== null && String(u.id) === String(ownUserId) ? t("chat_page.reactions.you", "Você") : (u.name ?? t("chat_page.messages.someone", "Alguém")),
+  );
   let who: string;
   if (names.length <= 1) who = names[0] ?? "";
-  else if (names.length === 2) who = `${names[0]} e ${names[1]}`;
-  else if (names.length <= 5) who = `${names.slice(0, -1).join(", ")} e ${names.at(-1)}`;
-  else who = `${names.slice(0, 4).join(", ")} e mais ${names.length - 4}`;
-  return `${who} reagiu com ${emoji}`;
+  else if (names.length === 2) who = t("chat_page.reactions.two", { first: names[0], second: names[1] });
+  else if (names.length <= 5) who = t("chat_page.reactions.list", { names: names.slice(0, -1).join(", "), last: names.at(-1) });
+  else who = t("chat_page.reactions.more", { names: names.slice(0, 4).join(", "), count: names.length - 4 });
+  return t("chat_page.reactions.reacted", { who, emoji, count: names.length });
 }
 
 /** System lines by kind; unknown kinds show nothing. */
-export function systemLine(message: Message): string | null {
+export function systemLine(message: Message, t: TFunction): string | null {
   const system = message.system;
-  const actor = message.author?.name || "Alguém";
-  const target = system?.target?.name || "Alguém";
+  const someone = t("chat_page.messages.someone", "Alguém");
+  const actor = message.author?.name || someone;
+  const target = system?.target?.name || someone;
   switch (system?.kind) {
     case "member_added":
-      return `${actor} adicionou ${target} ao canal`;
+      return t("chat.system.member_added", { actor, target, defaultValue: "{{actor}} adicionou {{target}} ao canal" });
     case "member_removed":
-      return `${actor} removeu ${target} do canal`;
+      return t("chat.system.member_removed", { actor, target, defaultValue: "{{actor}} removeu {{target}} do canal" });
     case "chat_renamed":
-      return `${actor} renomeou o canal para "${system.new_value ?? ""}"`;
+      return `${t("chat.system.chat_renamed", { actor, defaultValue: "{{actor}} renomeou o canal para " })}"${system.new_value ?? ""}"`;
     case "chat_description_updated":
-      return `${actor} atualizou a descrição do canal`;
-    case "chat_visibility_updated":
-      return `${actor} mudou a visibilidade para ${String(system.new_value).toLowerCase() === "private" ? "privado" : "público"}`;
+      return t("chat.system.chat_description_updated", { actor, defaultValue: "{{actor}} atualizou a descrição do canal" });
+    case "chat_visibility_updated": {
+      const visibility = String(system.new_value).toLowerCase() === "private" ? t("private", "privado") : t("public", "público");
+      return t("chat.system.chat_visibility_updated", { actor, visibility, defaultValue: "{{actor}} mudou a visibilidade para {{visibility}}" });
+    }
     default:
       return null;
   }
