@@ -39,7 +39,7 @@ export function ConversationHeader({ chat, basePath, isFavorite, onToggleFavorit
           <h1 className="truncate text-base font-semibold" data-testid="conversation-name">
             {chat.kind === "channel" ? `# ${chat.name ?? ""}` : chat.name}
           </h1>
-          {chat.kind !== "direct" && <span className="text-xs text-zinc-500">{membersLabel(participants.length || chat.members_count)}</span>}
+          {chat.kind !== "direct" && <span className="text-xs text-zinc-500">{membersLabel(participants.length || chat.members_count, t)}</span>}
         </div>
         {partner && <span className="rounded bg-violet-100 px-1.5 text-xs text-violet-800 dark:bg-violet-900 dark:text-violet-100">{partner}</span>}
         {basePath && <ChatSearchBox chat={chat} />}

@@ -2,16 +2,9 @@ import { Dialog } from "radix-ui";
 import { Plus, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { useChat } from "../registry/ChatProvider";
-import type { DirectoryVariant } from "./directoryEntries";
+import { ADD_ENTRY_KEYS, type DirectoryVariant } from "./directoryEntries";
 import { DirectoryChatRow, PersonRow } from "./DirectoryRows";
 import { useDirectory } from "./useDirectory";
-
-const TITLES: Record<DirectoryVariant, string> = {
-  people: "Adicionar pessoa",
-  environments: "Adicionar ambiente",
-  channels: "Adicionar canal",
-  connections: "Adicionar conexão externa",
-};
 
 /**
  * The chats of a directory variant that the sidebar does not list yet; picking one brings it back.
@@ -34,7 +27,7 @@ export default function AddChatDialog({ variant, onClose, onCreateChannel }: { v
           className="fixed top-1/2 left-1/2 z-50 flex max-h-[80vh] w-[min(28rem,90vw)] -translate-x-1/2 -translate-y-1/2 flex-col gap-3 rounded-lg bg-white p-4 shadow-xl dark:bg-zinc-900"
         >
           <div className="flex items-center justify-between">
-            <Dialog.Title className="text-base font-semibold">{TITLES[variant]}</Dialog.Title>
+            <Dialog.Title className="text-base font-semibold">{t(ADD_ENTRY_KEYS[variant])}</Dialog.Title>
             <Dialog.Close aria-label={t("close", "Fechar")} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
               <X className="size-4" aria-hidden />
             </Dialog.Close>
@@ -54,7 +47,7 @@ export default function AddChatDialog({ variant, onClose, onCreateChannel }: { v
             </button>
           )}
           {isLoading && <p className="text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>}
-          {empty && <p className="text-sm text-zinc-500">Nada por aqui</p>}
+          {empty && <p className="text-sm text-zinc-500">{t("chat_page.directories.add_empty", "Nada por aqui")}</p>}
           <ul className="flex flex-col gap-0.5 overflow-y-auto">
             {missing.map((chat) => (
               <DirectoryChatRow

@@ -13,11 +13,11 @@ const TAB_KEYS: Record<DirectoryVariant, string> = {
   connections: "chat_page.directories.tabs.connections",
 };
 
-const EMPTY_TEXTS: Record<DirectoryVariant, string> = {
-  people: "Você ainda não tem conversas diretas.",
-  environments: "Você ainda não participa de nenhum ambiente.",
-  channels: "Você ainda não participa de nenhum canal.",
-  connections: "Você ainda não tem conexões externas.",
+const EMPTY_TEXTS: Record<DirectoryVariant, [key: string, portuguese: string]> = {
+  people: ["chat_page.directories.empty.people", "Você ainda não tem conversas diretas."],
+  environments: ["chat_page.directories.empty.environments", "Você ainda não participa de nenhum ambiente."],
+  channels: ["chat_page.directories.empty.channels", "Você ainda não participa de nenhum canal."],
+  connections: ["chat_page.directories.empty.connections", "Você ainda não tem conexões externas."],
 };
 
 function DirectoryList({ variant }: { variant: DirectoryVariant }) {
@@ -32,8 +32,8 @@ function DirectoryList({ variant }: { variant: DirectoryVariant }) {
     <div className="flex flex-col gap-4">
       {rows.length === 0 && (
         <div data-testid="directory-empty" className="flex flex-col items-center gap-1 p-8 text-center">
-          <p className="font-medium">Nenhum item</p>
-          <p className="text-sm text-zinc-500">{EMPTY_TEXTS[variant]}</p>
+          <p className="font-medium">{t("chat_page.directories.empty.title", "Nenhum item")}</p>
+          <p className="text-sm text-zinc-500">{t(...EMPTY_TEXTS[variant])}</p>
         </div>
       )}
       {own.length > 0 && (

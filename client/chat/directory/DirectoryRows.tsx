@@ -6,6 +6,7 @@ import { membersLabel } from "./directoryEntries";
 
 /** One chat of a directory list: avatar, name and, for groups, the member count. */
 export function DirectoryChatRow({ chat, onOpen }: { chat: ChatSummary; onOpen: (chat: ChatSummary) => void }) {
+  const { t } = useTranslation();
   const partner = chat.external_with?.name ?? chat.origin_enterprise?.name;
   return (
     <li>
@@ -19,7 +20,7 @@ export function DirectoryChatRow({ chat, onOpen }: { chat: ChatSummary; onOpen: 
         <ChatAvatar chat={chat} size={32} />
         <span className="flex min-w-0 flex-1 flex-col">
           <span className="truncate text-sm font-medium">{chat.name}</span>
-          {chat.kind !== "direct" && <span className="text-xs text-zinc-500">{membersLabel(chat.members_count)}</span>}
+          {chat.kind !== "direct" && <span className="text-xs text-zinc-500">{membersLabel(chat.members_count, t)}</span>}
         </span>
         {partner && <span className="rounded bg-violet-100 px-1.5 text-xs text-violet-800 dark:bg-violet-900 dark:text-violet-100">{partner}</span>}
       </button>

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { translationsIn } from "../../shared/translationHarness";
 import { directoryEntries, membersLabel, peopleWithoutDirectChat } from "./directoryEntries";
 
 describe("a directory page's rows", () => {
@@ -34,7 +35,11 @@ describe("people to start a conversation with", () => {
     expect(peopleWithoutDirectChat(people, directs, 1).map((person) => person.name)).toEqual(["Ana", "Zé"]);
   });
 
-  it("counts members in Portuguese", () => {
-    expect([membersLabel(0), membersLabel(1), membersLabel(3)]).toEqual(["0 membro", "1 membro", "3 membros"]);
+  it.each([
+    ["pt-BR", ["0 membro", "1 membro", "3 membros", "0 membro"]],
+    ["en", ["0 members", "1 member", "3 members", "0 members"]],
+  ] as const)("counts members in %s", (language, labels) => {
+    const { t } = translationsIn(language);
+    expect([membersLabel(0, t), membersLabel(1, t), membersLabel(3, t), membersLabel(undefined, t)]).toEqual(labels);
   });
 });

@@ -1,3 +1,4 @@
+import type { TFunction } from "i18next";
 import type { ChatListResponse, ChatPerson, ChatSummary } from "../chatRecords";
 import type { ChatMap } from "../registry/chatRegistry";
 import { isConnectionChat } from "../sidebar/sections";
@@ -48,11 +49,18 @@ export function directoryEntries(list: ChatListResponse | null | undefined, regi
   return rows.sort((a, b) => collator.compare(a.name ?? "", b.name ?? ""));
 }
 
-/** "1 membro", "3 membros". */
-export function membersLabel(count: number | undefined): string {
-  const n = typeof count === "number" && count > 0 ? count : 0;
-  return `${n} membro${n > 1 ? "s" : ""}`;
+/** "1 membro", "3 membros"; "1 member", "3 members". */
+export function membersLabel(count: number | undefined, t: TFunction): string {
+  return t("chat_page.members_count", { count: typeof count === "number" && count > 0 ? count : 0 });
 }
+
+/** The translation keys of the entries that add a chat of each variant ("Adicionar canal"). */
+export const ADD_ENTRY_KEYS: Record<DirectoryVariant, string> = {
+  people: "chat_page.directories.add.people",
+  environments: "chat_page.directories.add.environments",
+  channels: "chat_page.directories.add.channels",
+  connections: "chat_page.directories.add.connections",
+};
 
 /** People of the enterprise with no direct chat with the user yet (the user excluded), by name. */
 export function peopleWithoutDirectChat(people: ChatPerson[], directs: ChatSummary[], meId: number | string | null | undefined): ChatPerson[] {

@@ -22,7 +22,7 @@ import { Link, useLocation } from "react-router";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import type { ChatSummary } from "../chatRecords";
 import { useChatListQuery } from "../chatQueries";
-import type { DirectoryVariant } from "../directory/directoryEntries";
+import { ADD_ENTRY_KEYS, type DirectoryVariant } from "../directory/directoryEntries";
 import { showsChat } from "../registry/chatEvents";
 import { useChat } from "../registry/ChatProvider";
 import { chatMessagesPath, useChatActions } from "../useChatActions";
@@ -206,7 +206,7 @@ export function ChatSidebar() {
         return (
           <button type="button" onClick={() => setAddVariant(item.variant)} className="flex h-7 w-full items-center gap-2 rounded-md px-2 text-xs text-zinc-500 hover:bg-zinc-100 dark:hover:bg-zinc-800">
             <Plus className="size-3.5" aria-hidden />
-            {item.label}
+            {t(ADD_ENTRY_KEYS[item.variant])}
           </button>
         );
     }

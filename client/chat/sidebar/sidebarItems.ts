@@ -7,15 +7,15 @@ export type SidebarItem =
   | { type: "header"; section: SectionId }
   | { type: "row"; section: SectionId; chat: ChatSummary }
   | { type: "create-channel" }
-  | { type: "add"; section: SectionId; variant: DirectoryVariant; label: string };
+  | { type: "add"; section: SectionId; variant: DirectoryVariant };
 
 export const SIDEBAR_ITEM_HEIGHT: Record<SidebarItem["type"], number> = { header: 28, row: 34, "create-channel": 32, add: 28 };
 
-const ADD_ENTRIES: Partial<Record<SectionId, { variant: DirectoryVariant; label: string }>> = {
-  directs: { variant: "people", label: "Adicionar pessoa" },
-  environments: { variant: "environments", label: "Adicionar ambiente" },
-  channel: { variant: "channels", label: "Adicionar canal" },
-  connections: { variant: "connections", label: "Adicionar conexão externa" },
+const ADD_ENTRIES: Partial<Record<SectionId, DirectoryVariant>> = {
+  directs: "people",
+  environments: "environments",
+  channel: "channels",
+  connections: "connections",
 };
 
 export function sidebarItems(sections: SidebarSection[], collapsed: ReadonlySet<SectionId>, rowsOf: (section: SidebarSection) => ChatSummary[]): SidebarItem[] {
@@ -26,8 +26,8 @@ export function sidebarItems(sections: SidebarSection[], collapsed: ReadonlySet<
     const rows = rowsOf(section);
     for (const chat of rows) items.push({ type: "row", section: section.id, chat });
     if (section.id === "channel" && rows.length === 0) items.push({ type: "create-channel" });
-    const add = ADD_ENTRIES[section.id];
-    if (add) items.push({ type: "add", section: section.id, ...add });
+    const variant = ADD_ENTRIES[section.id];
+    if (variant) items.push({ type: "add", section: section.id, variant });
   }
   return items;
 }
