@@ -3,6 +3,7 @@ import { Check } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Outlet, useLocation, useNavigate } from "react-router";
+import { useRedirect } from "../core/routes/redirectTrail";
 import { toast } from "sonner";
 import { Logo } from "../core/frame/Logo";
 import { usePageTitle } from "../core/frame/pageTitle";
@@ -60,6 +61,9 @@ const stepPath = (key: StepKey) => `/onboarding/${stepByKey(key).path}`;
 export function OnboardingLayout() {
   const { t } = useTranslation();
   const navigate = useNavigate();
+  const redirect = useRedirect();
+  const redirectRef = useRef(redirect);
+  redirectRef.current = redirect;
   const queryClient = useQueryClient();
   const { pathname } = useLocation();
   const { enterprise } = useEnterpriseContext();
@@ -85,11 +89,11 @@ export function OnboardingLayout() {
       const target = chat
         ? `/c/${enterprise.uuid}/chat/${encodeURIComponent(chat)}/messages`
         : `/c/${enterprise.uuid}/profile/profile-enterprise/zibo-connect`;
-      navigate(target, { replace: true });
+      redirectRef.current(target);
     } else {
-      navigate("/", { replace: true });
+      redirectRef.current("/");
     }
-  }, [data?.is_completed, autoAcceptedConnection, enterprise, navigate]);
+  }, [data?.is_completed, autoAcceptedConnection, enterprise]);
 
   // The path follows the service: never ahead of its stage, resumed where it stands.
   useEffect(() => {

@@ -1,5 +1,5 @@
 import { expect, test, type Page } from "@playwright/test";
-import { api, demo, demoEnterprise, demoPassword, latestMail, newDemoMember, signIn } from "./support/service";
+import { api, apiBaseUrl, demo, demoEnterprise, demoPassword, latestMail, newDemoMember, signIn } from "./support/service";
 
 const UUID_PATH = /\/c\/[0-9a-f-]{36}$/;
 
@@ -84,6 +84,18 @@ test("an unknown enterprise in the path falls back to the user's enterprise with
   await expect(page).toHaveURL(`/c/${enterprise.uuid}`);
 
   const unknown = "0b9f8e7d-6c5b-4a39-8281-706f5e4d3c2b";
+  // From the moment the fallback answers, nothing may ask for the missing enterprise again.
+  let armed = false;
+  let fellBack = false;
+  const namingUnknownAfterFallback: string[] = [];
+  page.on("response", (response) => {
+    if (armed && response.url().startsWith(`${apiBaseUrl}/enterprise/${enterprise.uuid}/uuid`)) fellBack = true;
+  });
+  page.on("request", (request) => {
+    if (!request.url().startsWith(apiBaseUrl) || !fellBack) return;
+    if (request.url().includes(unknown) || request.headers()["x-enterprise-id"] === unknown) namingUnknownAfterFallback.push(request.url());
+  });
+  armed = true;
   await page.goto(`/c/${unknown}/notes`);
   await expect(page).toHaveURL(`/c/${enterprise.uuid}/notes`);
   const notice = page.getByTestId("unavailable-page-notice");
@@ -92,6 +104,23 @@ test("an unknown enterprise in the path falls back to the user's enterprise with
   await notice.getByRole("button", { name: "Voltar" }).click();
   await expect(notice).toBeHidden();
   await expect(page.getByTestId("placeholder-page")).toHaveAttribute("data-page", "page_notes");
+  await page.waitForTimeout(500);
+  expect(namingUnknownAfterFallback).toEqual([]);
+});
+
+test("a link to a missing enterprise, with nowhere to fall back, says so before the wizard, also while onboarding is pending", async ({ page }) => {
+  const email = `sem-empresa-${Date.now()}@zibo.test`;
+  await api("POST", "/user", { body: { name: "Sem Empresa", email, password: demoPassword, lang: "pt-BR" } });
+  const person = await signIn(email);
+  await expect.poll(() => latestMail(email, "email_verification")?.data.code).toMatch(/^\d{6}$/);
+  await api("POST", "/email/verify-code", { token: person.token, body: { code: latestMail(email, "email_verification")!.data.code } });
+
+  await page.goto("/login");
+  await signInThroughPage(page, email);
+  await expect(page).toHaveURL(/\/onboarding/);
+  await page.goto("/c/0b9f8e7d-6c5b-4a39-8281-706f5e4d3c2b/notes");
+  await expect(page.getByText("Este link de empresa não está disponível para você.")).toBeVisible();
+  await expect(page).toHaveURL(/\/onboarding/);
 });
 
 test("sign-up, then the code from the e-mail verifies the address", async ({ page }) => {

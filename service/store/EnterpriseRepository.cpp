@@ -242,6 +242,13 @@ std::optional<Role> EnterpriseRepository::roleIncludingDeleted(std::int64_t ente
   return readRole(q->getColumn(0));
 }
 
+bool EnterpriseRepository::hasMembershipIncludingDeleted(std::int64_t userId, std::int64_t exceptEnterpriseId) {
+  auto q = db_.prepare("SELECT 1 FROM enterprise_users WHERE user_id = ? AND enterprise_id <> ? LIMIT 1");
+  q->bind(1, userId);
+  q->bind(2, exceptEnterpriseId);
+  return q->executeStep();
+}
+
 std::int64_t EnterpriseRepository::ownerCount(std::int64_t enterpriseId) {
   auto q = db_.prepare("SELECT COUNT(*) FROM enterprise_users WHERE enterprise_id = ? AND role = 'owner'");
   q->bind(1, enterpriseId);

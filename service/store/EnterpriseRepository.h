@@ -82,6 +82,9 @@ class EnterpriseRepository {
   std::vector<Enterprise> deletedOwnedBy(std::int64_t userId, const std::string& since);
   // The role the user held, whether or not the enterprise is deleted.
   std::optional<Role> roleIncludingDeleted(std::int64_t enterpriseId, std::int64_t userId);
+  // Whether the user is a member of an enterprise other than `exceptEnterpriseId` (0: any),
+  // counting enterprises that were deleted and may still be restored.
+  bool hasMembershipIncludingDeleted(std::int64_t userId, std::int64_t exceptEnterpriseId);
   std::int64_t ownerCount(std::int64_t enterpriseId);
 
   std::optional<Membership> membership(std::int64_t enterpriseId, std::int64_t userId);

@@ -114,6 +114,12 @@ describe("the wizard of a new account", () => {
     await api.call("POST", "/enterprise/invite-user", { token: owner.token, body: { email: invitee.user.email, enterprise_id: team.id } });
     await api.call("POST", "/enterprise/accept-invite", { token: invitee.token, body: { enterprise_id: team.id } });
     expect((await status(invitee)).is_completed).toBe(true);
+
+    // The team's enterprise is deleted: neither its owner nor its member goes back to the
+    // wizard (the owner restores it from the list, the member picks or creates another).
+    expect((await api.call("DELETE", `/enterprise/${team.id}`, { token: owner.token })).status).toBe(200);
+    expect((await status(invitee)).is_completed).toBe(true);
+    expect((await status(owner)).is_completed).toBe(true);
   });
 
   it("connects the new enterprise to the one whose invitation the account signed up through", async () => {

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
-import { Outlet, useNavigate, useParams } from "react-router";
+import { Outlet, useLocation, useNavigate, useParams } from "react-router";
 import { toast } from "sonner";
 import { isServiceError } from "../api/serviceError";
 import { useAuth } from "../holders/AuthProvider";
@@ -24,12 +24,17 @@ export function EnterpriseGate() {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const { enterprise_id: uuid = "" } = useParams();
+  const { key: locationKey } = useLocation();
   const { isAuthenticated } = useAuth();
   const { enterprise, applyEnterpriseState, setEnterprise, setEnterpriseLoading, isEnterpriseLoading, pendingRedirect, showUnavailableNotice } =
     useEnterpriseContext();
   const activeUuid = enterprise?.uuid ?? null;
   const latestRun = useRef(0);
-  const mismatch = isAuthenticated && uuid !== "" && uuid !== activeUuid && pendingRedirect === null;
+  // The failed uuid this gate is leaving for a fallback, in the history entry it failed in. The
+  // router may render the new active enterprise before the new path; that is not a new mismatch.
+  const leaving = useRef<{ uuid: string; locationKey: string } | null>(null);
+  const isLeaving = leaving.current?.uuid === uuid && leaving.current.locationKey === locationKey;
+  const mismatch = isAuthenticated && uuid !== "" && uuid !== activeUuid && pendingRedirect === null && !isLeaving;
 
   useEffect(() => {
     if (!mismatch) return;
@@ -37,9 +42,8 @@ export function EnterpriseGate() {
     const stillShown = () => !controller.signal.aborted;
     const activeId = enterprise?.id;
 
-    const makeActive = async (record: EnterpriseRecord) => {
-      if (record.id !== activeId) await sessionService.switchEnterprise(record.id).catch(() => undefined);
-      if (stillShown()) applyEnterpriseState(record);
+    const switchTo = async (record: EnterpriseRecord) => {
+      if (record.id !== activeId) await sessionService.switchEnterprise(record.id, record.uuid).catch(() => undefined);
     };
 
     const thisRun = ++latestRun.current;
@@ -49,7 +53,8 @@ export function EnterpriseGate() {
         const answer = await sessionService.enterprise(uuid, { fresh: true, signal: controller.signal });
         if (!answer.enterprise) throw { status: 404, message: "Empresa não encontrada." };
         if (!stillShown()) return;
-        await makeActive(answer.enterprise);
+        await switchTo(answer.enterprise);
+        if (stillShown()) applyEnterpriseState(answer.enterprise);
       } catch (failure) {
         if (!stillShown()) return;
         await fallBack(statusOf(failure));
@@ -82,13 +87,18 @@ export function EnterpriseGate() {
       const notices = gateFailureNotices(status);
       if (notices.toast) toast.error(t("invalid_enterprise_url_unavailable"));
       if (fallback) {
-        await makeActive(fallback);
+        await switchTo(fallback);
         if (!stillShown()) return;
         const target = withEnterpriseInPath(window.location.pathname + window.location.search, fallback.uuid);
         if (notices.notice) showUnavailableNotice(target);
+        // The path and the active enterprise change in one render: in between, the gate would
+        // see the failed uuid again against the new enterprise and ask for it once more.
+        leaving.current = { uuid, locationKey };
+        applyEnterpriseState(fallback);
         navigate(target, { replace: true });
         return;
       }
+      leaving.current = { uuid, locationKey };
       setEnterprise(null);
       removeKey("session", "selectedEnterprise");
       const target = destinationWithoutFallback(status);
@@ -101,7 +111,7 @@ export function EnterpriseGate() {
     // The gate runs again only for a new uuid in the path or a new active enterprise.
   }, [mismatch, uuid, activeUuid]);
 
-  if (mismatch || isEnterpriseLoading) {
+  if (mismatch || isEnterpriseLoading || isLeaving) {
     return (
       <div className="flex min-h-[50vh] items-center justify-center" role="status" aria-label={t("loading")} data-testid="enterprise-gate-loading">
         <span className="size-8 animate-spin rounded-full border-4 border-violet-200 border-t-brand" />

@@ -1,20 +1,31 @@
 import { useEffect, useState } from "react";
-import { useLocation, useNavigate } from "react-router";
+import { useLocation } from "react-router";
 import { toast } from "sonner";
+import { collectionCount } from "../../enterprise/manageTabs";
+import { enterpriseService } from "../../enterprise/enterpriseService";
+import { useOnboardingStatus } from "../../onboarding/useOnboardingStatus";
+import { isUuidShape } from "../api/uuid";
 import { Splash } from "../frame/Splash";
 import { useAuth } from "../holders/AuthProvider";
+import { useEnterpriseContext } from "../holders/EnterpriseProvider";
 import type { EnterpriseRecord } from "../records";
+import { useRedirect } from "../routes/redirectTrail";
 import { readJson, removeKey, writeJson } from "../storage";
-import { currentEnterpriseChoice, debugLoadingMs, enterpriseFromList } from "./entryRedirect";
+import { debugLoadingMs, findEntryDestination, LeftPage } from "./entryRedirect";
 import { sessionService } from "./sessionService";
 
-class Left extends Error {}
+function storedSelectionUuid(): string | null {
+  const uuid = readJson<{ uuid?: unknown }>("session", "selectedEnterprise")?.uuid;
+  return typeof uuid === "string" && isUuidShape(uuid.trim()) ? uuid.trim() : null;
+}
 
 /** "/" and "/c": finds the enterprise to open and goes there. */
 export function EntryRedirectPage() {
-  const navigate = useNavigate();
+  const redirect = useRedirect();
   const { search } = useLocation();
   const { isAuthenticated, user, logoutContext } = useAuth();
+  const { handleEnterpriseChange } = useEnterpriseContext();
+  const onboarding = useOnboardingStatus();
   const [waitedEnough, setWaitedEnough] = useState(false);
   const minimumMs = debugLoadingMs(search);
 
@@ -24,66 +35,44 @@ export function EntryRedirectPage() {
     let minimumReached = minimumMs === 0;
     const go = (path: string) => {
       destination = path;
-      if (minimumReached && !controller.signal.aborted) navigate(path, { replace: true });
+      if (minimumReached && !controller.signal.aborted) redirect(path);
     };
     const timer =
       minimumMs > 0
         ? setTimeout(() => {
             minimumReached = true;
             setWaitedEnough(true);
-            if (destination !== null && !controller.signal.aborted) navigate(destination, { replace: true });
+            if (destination !== null && !controller.signal.aborted) redirect(destination);
           }, minimumMs)
         : undefined;
-    const check = () => {
-      if (controller.signal.aborted) throw new Left();
-    };
 
-    const run = async () => {
-      if (!isAuthenticated || !user) return go("/login");
-
-      const stored = readJson<EnterpriseRecord>("session", "selectedEnterprise");
-      if (typeof stored?.uuid === "string" && stored.uuid) {
-        try {
-          const answer = await sessionService.enterprise(stored.uuid, { signal: controller.signal });
-          check();
-          if (answer.enterprise?.uuid) return go(`/c/${encodeURIComponent(answer.enterprise.uuid)}`);
-        } catch (failure) {
-          check();
-          if (failure instanceof Left) throw failure;
-          removeKey("session", "selectedEnterprise");
-        }
-      }
-
-      const choice = currentEnterpriseChoice(await sessionService.currentEnterprise());
-      check();
-      if (choice.invitedEnterpriseUuid) {
-        toast.success("Convite aceito com sucesso!");
-        return go(`/c/${encodeURIComponent(choice.invitedEnterpriseUuid)}/`);
-      }
-
-      let found: EnterpriseRecord | null = null;
-      if (choice.uuid) {
-        try {
-          found = (await sessionService.enterprise(choice.uuid, { signal: controller.signal })).enterprise ?? null;
-        } catch {
-          found = null;
-        }
-        check();
-      }
-      if (!found) {
-        const list = (await sessionService.enterprisesOfUser(user.id)).enterprises ?? [];
-        check();
-        found = enterpriseFromList(list, choice.id);
-      }
-      if (!found) return go("/onboarding");
-      writeJson("session", "selectedEnterprise", found);
-      go(`/c/${encodeURIComponent(found.uuid)}`);
-    };
-
-    run().catch((failure: unknown) => {
-      if (failure instanceof Left || controller.signal.aborted) return;
-      logoutContext();
-    });
+    if (!isAuthenticated || !user) {
+      go("/login");
+    } else {
+      findEntryDestination({
+        storedSelectionUuid: storedSelectionUuid(),
+        onboardingCompleted: onboarding.data?.is_completed,
+        enterprise: async (uuid) => (await sessionService.enterprise(uuid, { signal: controller.signal })).enterprise ?? null,
+        currentEnterprise: () => sessionService.currentEnterprise(),
+        enterprisesOfUser: async () => (await sessionService.enterprisesOfUser(user.id)).enterprises ?? [],
+        restorableCount: async () => collectionCount((await enterpriseService.overview(1)).data?.enterprises_to_restore),
+        forgetSelection: () => removeKey("session", "selectedEnterprise"),
+        rememberSelection: (enterprise: EnterpriseRecord) => writeJson("session", "selectedEnterprise", enterprise),
+        announceAcceptedInvitation: () => toast.success("Convite aceito com sucesso!"),
+        checkpoint: () => {
+          if (controller.signal.aborted) throw new LeftPage();
+        },
+      })
+        .then((path) => {
+          // Nothing to open: the window holds no enterprise any more (not even a deleted one).
+          if (!path.startsWith("/c/")) void handleEnterpriseChange(null);
+          go(path);
+        })
+        .catch((failure: unknown) => {
+          if (failure instanceof LeftPage || controller.signal.aborted) return;
+          logoutContext();
+        });
+    }
     return () => {
       controller.abort();
       clearTimeout(timer);

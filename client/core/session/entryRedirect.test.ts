@@ -1,5 +1,6 @@
-import { describe, expect, it } from "vitest";
-import { currentEnterpriseChoice, debugLoadingMs, enterpriseFromList, type CurrentEnterpriseAnswer } from "./entryRedirect";
+import { describe, expect, it, vi, type Mock } from "vitest";
+import type { EnterpriseRecord } from "../records";
+import { currentEnterpriseChoice, debugLoadingMs, enterpriseFromList, findEntryDestination, LeftPage, type CurrentEnterpriseAnswer, type EntryPorts } from "./entryRedirect";
 
 const A = "3f2b8c1e-4d5a-4b6c-8d7e-9f0a1b2c3d4e";
 const B = "8f14e45f-ceea-4d6a-9c1b-2f4e8b9a0c11";
@@ -56,4 +57,74 @@ describe("debugLoadingMs", () => {
     ["?debugLoadingMs=abc", 0],
     ["", 0],
   ])("%s", (search, ms) => expect(debugLoadingMs(search)).toBe(ms));
+});
+
+const ACTIVE = A;
+const DELETED = B;
+const active: EnterpriseRecord = { id: 7, uuid: ACTIVE, name: "Ativa" };
+
+type Enterprises = "none" | "one" | "deleted";
+
+/** A service where the user has no enterprise, one active one, or only one that was deleted. */
+function ports(enterprises: Enterprises, onboardingCompleted: boolean | undefined, selection: "none" | "stale" | "current"): EntryPorts & { forgetSelection: Mock<() => void>; rememberSelection: Mock<(enterprise: EnterpriseRecord) => void>; announceAcceptedInvitation: Mock<() => void> } {
+  const opens = (uuid: string) => enterprises === "one" && uuid === ACTIVE;
+  return {
+    storedSelectionUuid: selection === "none" ? null : selection === "stale" ? DELETED : ACTIVE,
+    onboardingCompleted,
+    enterprise: async (uuid) => {
+      if (!opens(uuid)) throw { status: 404, message: "Empresa não encontrada." };
+      return active;
+    },
+    // The service may still name the deleted enterprise as the last one used.
+    currentEnterprise: async () => ({ last_enterprise_uuid: enterprises === "none" ? null : enterprises === "one" ? ACTIVE : DELETED }),
+    enterprisesOfUser: async () => (enterprises === "one" ? [active] : []),
+    restorableCount: async () => (enterprises === "deleted" ? 1 : 0),
+    forgetSelection: vi.fn<() => void>(),
+    rememberSelection: vi.fn<(enterprise: EnterpriseRecord) => void>(),
+    announceAcceptedInvitation: vi.fn<() => void>(),
+    checkpoint: () => {},
+  };
+}
+
+describe("where the entry sends a signed-in user", () => {
+  const cases: Array<[Enterprises, boolean | undefined, "none" | "stale" | "current", string]> = [];
+  for (const selection of ["none", "stale", "current"] as const) {
+    for (const completed of [true, false, undefined]) {
+      cases.push(["one", completed, selection, `/c/${ACTIVE}`]);
+      cases.push(["deleted", completed, selection, "/manage-enterprises?tab=excluidos"]);
+      cases.push(["none", completed, selection, completed === false ? "/onboarding" : "/manage-enterprises"]);
+    }
+  }
+  it.each(cases)("enterprises %s, onboarding completed %s, selection %s → %s", async (enterprises, completed, selection, expected) => {
+    const service = ports(enterprises, completed, selection);
+    expect(await findEntryDestination(service)).toBe(expected);
+    // A selection that no longer opens is forgotten; one that opens is kept.
+    const opensSelection = selection === "current" && enterprises === "one";
+    expect(service.forgetSelection).toHaveBeenCalledTimes(selection !== "none" && !opensSelection ? 1 : 0);
+  });
+
+  it("goes to an enterprise whose invitation the service reports as accepted", async () => {
+    const service = { ...ports("none", true, "none"), currentEnterprise: async () => ({ invite_accepted: true, invited_enterprise: { uuid: ACTIVE } }) };
+    expect(await findEntryDestination(service)).toBe(`/c/${ACTIVE}/`);
+    expect(service.announceAcceptedInvitation).toHaveBeenCalledOnce();
+  });
+
+  it("finds an enterprise by the numeric id the service gives", async () => {
+    const other = { id: 12, uuid: DELETED, name: "Doze" };
+    const service = { ...ports("one", true, "none"), currentEnterprise: async () => ({ current_enterprise: 12 }), enterprisesOfUser: async () => [active, other] };
+    expect(await findEntryDestination(service)).toBe(`/c/${DELETED}`);
+    expect(service.rememberSelection).toHaveBeenCalledWith(other);
+  });
+
+  it("stops at the first step after the page was left", async () => {
+    let left = false;
+    const service = { ...ports("one", true, "stale"), checkpoint: () => { if (left) throw new LeftPage(); }, enterprise: async () => { left = true; throw { status: 404 }; } };
+    await expect(findEntryDestination(service)).rejects.toBeInstanceOf(LeftPage);
+    expect(service.forgetSelection).not.toHaveBeenCalled();
+  });
+
+  it("lets a failing list of enterprises through, so the page signs the user out", async () => {
+    const service = { ...ports("none", true, "none"), enterprisesOfUser: async () => Promise.reject(new Error("500")) };
+    await expect(findEntryDestination(service)).rejects.toThrow("500");
+  });
 });

@@ -62,7 +62,11 @@ export const sessionService = {
       }
     }
   },
-  switchEnterprise: (enterpriseId: number) => serviceCall(workService.post<unknown>("/users/switch-enterprise", { enterprise_id: enterpriseId })),
+  /** `scope` addresses the request to the enterprise switched to, when the window's path names another. */
+  switchEnterprise: (enterpriseId: number, scope?: string) =>
+    serviceCall(
+      workService.post<unknown>("/users/switch-enterprise", { enterprise_id: enterpriseId }, scope ? { headers: { "X-Enterprise-Id": scope } } : undefined),
+    ),
   /** One enterprise; `fresh` bypasses caches, `scope` addresses the request to that enterprise. */
   enterprise: (uuid: string, options: { fresh?: boolean; scope?: string; signal?: AbortSignal } = {}) =>
     serviceCall(

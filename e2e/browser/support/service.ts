@@ -88,3 +88,35 @@ export async function newDemoMember(name: string, prefix: string): Promise<Signe
   await api("POST", `/users/accept-invite/${invite.uuid}`, { token: member.token });
   return member;
 }
+
+/**
+ * A new account that went through the whole onboarding wizard and so owns exactly one
+ * enterprise: for journeys that change what a person owns without touching the demo people.
+ */
+export async function newFounder(name: string, prefix: string): Promise<SignedIn & { enterprise: { id: number; uuid: string; name: string } }> {
+  const email = `${prefix}-${Date.now()}@zibo.test`;
+  await api("POST", "/user", { body: { name, email, password: demoPassword, lang: "pt-BR" } });
+  let session = await signIn(email);
+  let code: string | undefined;
+  for (let attempt = 0; attempt < 50 && !code; attempt++) {
+    code = latestMail(email, "email_verification")?.data.code;
+    if (!code) await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  if (!code) throw new Error(`no verification e-mail reached ${email}`);
+  await api("POST", "/email/verify-code", { token: session.token, body: { code } });
+  session = await signIn(email);
+
+  const form = new FormData();
+  form.append("name", `Empresa de ${name}`);
+  form.append("_method", "PUT");
+  const saved = await fetch(`${apiBaseUrl}/onboarding/enterprise`, { method: "POST", headers: { Authorization: `Bearer ${session.token}` }, body: form });
+  if (!saved.ok) throw new Error(`the wizard's enterprise step answered ${saved.status}`);
+  const { enterprise } = (await saved.json()) as { enterprise: { id: number; uuid: string; name: string } };
+  await api("POST", "/onboarding/skip-invite", { token: session.token, body: {} });
+  await api("PUT", "/onboarding/environment", {
+    token: session.token,
+    body: { name: "Projetos", color: "#2563eb", pipelines: [{ name: "Pendente", sort: 0, photo: "#2563eb" }] },
+  });
+  await api("POST", "/onboarding/complete", { token: session.token });
+  return { ...session, enterprise };
+}

@@ -16,8 +16,7 @@ OnboardingFacts onboardingFactsOf(ServiceContext& ctx, const store::User& user, 
   facts.onboarding = ctx.onboardings.find(user.id);
   const std::int64_t wizardEnterprise =
       facts.onboarding && facts.onboarding->enterpriseId ? *facts.onboarding->enterpriseId : 0;
-  for (const auto& entry : ctx.enterprises.enterprisesOf(user.id))
-    if (entry.enterprise.id != wizardEnterprise) facts.worksElsewhere = true;
+  facts.worksElsewhere = ctx.enterprises.hasMembershipIncludingDeleted(user.id, wizardEnterprise);
   if (request && wizardEnterprise != 0) {
     if (auto scope = http::tenantScope(*request).enterpriseUuid) {
       auto scoped = ctx.enterprises.findByUuid(*scope);

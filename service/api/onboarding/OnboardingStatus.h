@@ -15,7 +15,8 @@ enum class OnboardingStage { UpdateEnterprise, InviteMember, CreateEnvironment, 
 // What the status depends on besides the stored row.
 struct OnboardingFacts {
   std::optional<store::Onboarding> onboarding;  // none for accounts that never went through it
-  // The account belongs to an active enterprise other than the one its wizard sets up.
+  // The account belongs to an enterprise other than the one its wizard sets up. A deleted one
+  // counts: its members are past the wizard, and its owner may restore it from the list.
   bool worksElsewhere = false;
   // The request is scoped to the enterprise the wizard sets up.
   bool scopedToWizardEnterprise = false;
