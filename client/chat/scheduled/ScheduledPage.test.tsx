@@ -2,6 +2,7 @@ import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { answered, serviceAnswers, USER } from "../../enterprise/testHarness";
+import { InLanguage } from "../../shared/translationHarness";
 import { fakeChatRegistry, renderChatPage } from "../chatTestHarness";
 import { draftKey } from "../composer/draftStore";
 import ScheduledPage from "./ScheduledPage";
@@ -18,8 +19,13 @@ const registry = () =>
 const inAnHour = new Date(Date.now() + 3_600_000).toISOString();
 const anHourAgo = new Date(Date.now() - 3_600_000).toISOString();
 
-function renderAll(tab: string) {
-  return renderChatPage(<ScheduledPage />, { path: `/chat/scheduled?tab=${tab}`, route: "/chat/scheduled", registry: registry() });
+function renderAll(tab: string, language: "pt-BR" | "en" = "pt-BR") {
+  return renderChatPage(
+    <InLanguage language={language}>
+      <ScheduledPage />
+    </InLanguage>,
+    { path: `/chat/scheduled?tab=${tab}`, route: "/chat/scheduled", registry: registry() },
+  );
 }
 
 afterEach(() => {
@@ -95,5 +101,31 @@ describe("drafts", () => {
     expect(await screen.findByText("Nenhum rascunho salvo.")).toBeInTheDocument();
     expect(screen.getByRole("link", { name: "Rascunhos" })).toBeInTheDocument();
     expect(localStorage.getItem(draftKey(6, 9))).toBe("Outra empresa");
+  });
+});
+
+describe("in English", () => {
+  it("name the tabs, the rows' days and the empty lists in English", async () => {
+    serviceAnswers({
+      "GET /chats/messages/scheduled": {
+        data: [
+          { id: 1, chat_id: 9, content: { medias: [{}] }, scheduled_at: inAnHour, status: "pending" },
+          { id: 2, chat_id: 10, content: { medias: [{}, {}] }, scheduled_at: anHourAgo, status: "sent" },
+        ],
+      },
+    });
+    renderAll("scheduled", "en");
+    const row = await screen.findByTestId("scheduled-row");
+    expect(row).toHaveTextContent("1 file");
+    expect(row).toHaveTextContent(/(Today|Tomorrow) at \d\d:\d\d/);
+    expect(screen.getByRole("link", { name: "Drafts" })).toBeInTheDocument();
+    expect(screen.getByRole("link", { name: "Scheduled (1)" })).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("link", { name: "Sent" }));
+    const list = await screen.findByTestId("sent-list");
+    expect(list).toHaveTextContent(/Today|Yesterday/);
+    expect(list).toHaveTextContent("2 files");
+    await userEvent.click(screen.getByRole("link", { name: "Drafts" }));
+    expect(await screen.findByText("No saved drafts.")).toBeInTheDocument();
+    expect(screen.queryByText(/Rascunho|Programadas|Hoje|Ontem|arquivo/)).toBeNull();
   });
 });

@@ -17,11 +17,15 @@ export function listTabOf(value: string | null): ListTab {
 const tabClass = (active: boolean) =>
   `border-b-2 px-2 py-1 text-sm ${active ? "border-brand font-medium text-brand dark:text-violet-200" : "border-transparent text-zinc-600 hover:text-zinc-900 dark:text-zinc-400"}`;
 
+/** A tab's name, followed by its count when there is something in it: "Rascunhos (2)". */
+const withCount = (name: string, count: number) => (count > 0 ? `${name} (${count})` : name);
+
 function ListTabs({ active, drafts, scheduled }: { active: ListTab; drafts: number; scheduled: number }) {
+  const { t } = useTranslation();
   const tabs: Array<[ListTab, string]> = [
-    ["drafts", drafts > 0 ? `Rascunhos (${drafts})` : "Rascunhos"],
-    ["scheduled", scheduled > 0 ? `Programadas (${scheduled})` : "Programadas"],
-    ["sent", "Enviado"],
+    ["drafts", withCount(t("chat_page.scheduled.tabs.drafts", "Rascunhos"), drafts)],
+    ["scheduled", withCount(t("chat_page.scheduled.tabs.scheduled", "Programadas"), scheduled)],
+    ["sent", t("chat_page.scheduled.tabs.sent", "Enviado")],
   ];
   return (
     <>
@@ -44,7 +48,7 @@ export default function ScheduledPage() {
   const open = useOpenConversation(chatParam);
   const drafts = useDrafts(chatId);
   const scheduled = useScheduledMessages(chatId);
-  usePageTitle(chatId ? (open.chat?.name ?? t("page_chat")) : "Rascunhos e enviados");
+  usePageTitle(chatId ? (open.chat?.name ?? t("page_chat")) : t("chat_page.sidebar.nav.drafts_and_sent", "Rascunhos e enviados"));
 
   const tabs = <ListTabs active={tab} drafts={drafts.length} scheduled={scheduled.scheduled.length} />;
   const chat = open.chat;
@@ -58,7 +62,7 @@ export default function ScheduledPage() {
         )
       ) : (
         <header className="flex flex-col gap-2 border-b border-zinc-200 px-4 pt-3 dark:border-zinc-800">
-          <h1 className="text-base font-semibold">Rascunhos e enviados</h1>
+          <h1 className="text-base font-semibold">{t("chat_page.sidebar.nav.drafts_and_sent", "Rascunhos e enviados")}</h1>
           <nav className="flex gap-2">{tabs}</nav>
         </header>
       )}

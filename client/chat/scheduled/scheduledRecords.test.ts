@@ -1,4 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { translationsIn } from "../../shared/translationHarness";
 import { groupByDay, scheduledListOf, scheduledSummary, scheduledTime, scheduledTimeLabel, scheduleState, sentTimeLabel, splitScheduled, type ScheduledMessage } from "./scheduledRecords";
 
 // Labels are read on the device's clock: the tests fix it to São Paulo.
@@ -12,6 +13,10 @@ afterAll(() => {
 });
 
 const entry = (fields: Partial<ScheduledMessage>): ScheduledMessage => ({ id: 1, ...fields });
+const portuguese = translationsIn("pt-BR");
+const english = translationsIn("en");
+const inPortuguese = { t: portuguese.t, language: "pt-BR" };
+const inEnglish = { t: english.t, language: "en" };
 
 describe("reading entries", () => {
   it.each([
@@ -55,28 +60,30 @@ describe("reading entries", () => {
 
 describe("the summary", () => {
   it.each([
-    ["audio with its length", { audio: { duration: 4.6 }, text: "oi" }, "Áudio (5s)"],
-    ["audio of unknown length", { audio: {} }, "Áudio"],
-    ["files with a text", { medias: [{}, {}], text: "Relatório" }, "Relatório"],
-    ["one file", { medias: [{}] }, "1 arquivo"],
-    ["three files", { medias: [{}, {}, {}] }, "3 arquivos"],
-    ["a text", { text: "Bom dia" }, "Bom dia"],
-    ["only a duration", { audio_duration: 3 }, "Áudio"],
-    ["nothing", {}, "Mensagem"],
-  ])("%s", (_, content, summary) => {
-    expect(scheduledSummary(entry({ content }))).toBe(summary);
+    ["audio with its length", { audio: { duration: 4.6 }, text: "oi" }, "Áudio (5s)", "Audio (5s)"],
+    ["audio of unknown length", { audio: {} }, "Áudio", "Audio"],
+    ["files with a text", { medias: [{}, {}], text: "Relatório" }, "Relatório", "Relatório"],
+    ["one file", { medias: [{}] }, "1 arquivo", "1 file"],
+    ["three files", { medias: [{}, {}, {}] }, "3 arquivos", "3 files"],
+    ["a text", { text: "Bom dia" }, "Bom dia", "Bom dia"],
+    ["only a duration", { audio_duration: 3 }, "Áudio", "Audio"],
+    ["nothing", {}, "Mensagem", "Message"],
+  ])("%s", (_, content, inPortuguese, inEnglish) => {
+    expect(scheduledSummary(entry({ content }), portuguese.t)).toBe(inPortuguese);
+    expect(scheduledSummary(entry({ content }), english.t)).toBe(inEnglish);
   });
 });
 
 describe("times and days", () => {
   const now = new Date("2025-03-14T15:00:00Z"); // Friday 12:00 in São Paulo
   it.each([
-    ["today", "2025-03-14T20:05:00Z", "Hoje às 17:05"],
-    ["tomorrow", "2025-03-15T12:00:00Z", "Amanhã às 09:00"],
-    ["later", "2025-04-03T13:30:00Z", "3 de abril às 10:30"],
-    ["tomorrow by the local calendar though still today in UTC", "2025-03-15T02:30:00Z", "Hoje às 23:30"],
-  ])("a scheduled row %s", (_, at, label) => {
-    expect(scheduledTimeLabel(scheduledTime(at)!, now)).toBe(label);
+    ["today", "2025-03-14T20:05:00Z", "Hoje às 17:05", "Today at 17:05"],
+    ["tomorrow", "2025-03-15T12:00:00Z", "Amanhã às 09:00", "Tomorrow at 09:00"],
+    ["later", "2025-04-03T13:30:00Z", "3 de abril às 10:30", "April 3 at 10:30"],
+    ["tomorrow by the local calendar though still today in UTC", "2025-03-15T02:30:00Z", "Hoje às 23:30", "Today at 23:30"],
+  ])("a scheduled row %s", (_, at, portugueseLabel, englishLabel) => {
+    expect(scheduledTimeLabel(scheduledTime(at)!, now, inPortuguese)).toBe(portugueseLabel);
+    expect(scheduledTimeLabel(scheduledTime(at)!, now, inEnglish)).toBe(englishLabel);
   });
 
   it.each([
@@ -86,7 +93,10 @@ describe("times and days", () => {
     expect(sentTimeLabel(scheduledTime(at)!)).toBe(label);
   });
 
-  it("groups sent messages by local day with today, yesterday and a capitalised weekday", () => {
+  it.each([
+    [inPortuguese, ["Terça-feira, 11 de março", "Ontem", "Hoje"]],
+    [inEnglish, ["Tuesday, March 11", "Yesterday", "Today"]],
+  ])("groups sent messages by local day with today, yesterday and a capitalised weekday (%#)", (words, labels) => {
     const groups = groupByDay(
       [
         entry({ id: 1, scheduled_at: "2025-03-11T14:00:00Z" }),
@@ -95,11 +105,12 @@ describe("times and days", () => {
         entry({ id: 4, scheduled_at: "2025-03-14T13:00:00Z" }),
       ],
       now,
+      words,
     );
     expect(groups.map((g) => [g.label, g.entries.map((e) => e.id)])).toEqual([
-      ["Terça-feira, 11 de março", [1]],
-      ["Ontem", [2, 3]],
-      ["Hoje", [4]],
+      [labels[0], [1]],
+      [labels[1], [2, 3]],
+      [labels[2], [4]],
     ]);
   });
 });

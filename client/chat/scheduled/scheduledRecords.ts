@@ -1,5 +1,5 @@
-import { format } from "date-fns";
-import { ptBR } from "date-fns/locale";
+import type { TFunction } from "i18next";
+import { calendarDayOffset, dayAtTime, formatDate, type DateWords } from "../../shared/dateLabels";
 import type { MediaEntry } from "../conversation/messageRecords";
 
 /** Scheduled messages as the work service lists them (every field may be missing). */
@@ -68,35 +68,28 @@ export function splitScheduled(entries: readonly ScheduledMessage[]): { schedule
 
 const seconds = (value: unknown) => (typeof value === "number" && Number.isFinite(value) && value > 0 ? Math.round(value) : null);
 
-/** What a row says about the message. */
-export function scheduledSummary(entry: ScheduledMessage): string {
+/** What a row says about the message: "Áudio (12s)", "3 arquivos", its text, else "Mensagem". */
+export function scheduledSummary(entry: ScheduledMessage, t: TFunction): string {
   const content = entry.content ?? {};
   const text = typeof content.text === "string" ? content.text.trim() : "";
   const medias = Array.isArray(content.medias) ? content.medias : [];
   if (isRecord(content.audio)) {
     const known = seconds(content.audio.duration) ?? seconds(content.audio_duration);
-    return known === null ? "Áudio" : `Áudio (${known}s)`;
+    return known === null ? t("chat_page.scheduled.summary.audio", "Áudio") : t("chat_page.scheduled.summary.audio_seconds", { seconds: known });
   }
-  if (medias.length > 0) return text || (medias.length === 1 ? "1 arquivo" : `${medias.length} arquivos`);
+  if (medias.length > 0) return text || t("chat_page.scheduled.summary.files", { count: medias.length });
   if (text) return text;
-  if (seconds(content.audio_duration) !== null) return "Áudio";
-  return "Mensagem";
+  if (seconds(content.audio_duration) !== null) return t("chat_page.scheduled.summary.audio", "Áudio");
+  return t("chat_page.scheduled.summary.message", "Mensagem");
 }
 
 const pad = (n: number) => String(n).padStart(2, "0");
 
-function dayDistance(date: Date, now: Date): number {
-  const day = (d: Date) => Date.UTC(d.getFullYear(), d.getMonth(), d.getDate());
-  return Math.round((day(date) - day(now)) / 86_400_000);
-}
-
 /** When a scheduled message goes out: "Hoje às 14:05", "Amanhã às 09:00", "3 de março às 10:30". */
-export function scheduledTimeLabel(date: Date, now: Date): string {
-  const days = dayDistance(date, now);
-  const time = `${pad(date.getHours())}:${pad(date.getMinutes())}`;
-  if (days === 0) return `Hoje às ${time}`;
-  if (days === 1) return `Amanhã às ${time}`;
-  return `${format(date, "d 'de' MMMM", { locale: ptBR })} às ${time}`;
+export function scheduledTimeLabel(date: Date, now: Date, { t, language }: DateWords): string {
+  const days = calendarDayOffset(date, now);
+  const day = days === 0 ? t("dates.today", "Hoje") : days === 1 ? t("dates.tomorrow", "Amanhã") : formatDate(date, "dayMonth", language);
+  return dayAtTime(day, date, t);
 }
 
 /** A sent message's time: "14h05", or "14h" on the hour. */
@@ -110,23 +103,22 @@ export interface DayGroup<T> {
 }
 
 /** The day heading of the sent list: "Hoje", "Ontem", else "Segunda-feira, 3 de março". */
-export function sentDayLabel(date: Date, now: Date): string {
-  const days = dayDistance(date, now);
-  if (days === 0) return "Hoje";
-  if (days === -1) return "Ontem";
-  const label = format(date, "EEEE, d 'de' MMMM", { locale: ptBR });
-  return label.charAt(0).toUpperCase() + label.slice(1);
+export function sentDayLabel(date: Date, now: Date, { t, language }: DateWords): string {
+  const days = calendarDayOffset(date, now);
+  if (days === 0) return t("dates.today", "Hoje");
+  if (days === -1) return t("dates.yesterday", "Ontem");
+  return formatDate(date, "weekdayDayMonth", language);
 }
 
 /** Sent entries grouped by their local calendar day, in the order given. */
-export function groupByDay(entries: readonly ScheduledMessage[], now: Date): DayGroup<ScheduledMessage>[] {
+export function groupByDay(entries: readonly ScheduledMessage[], now: Date, words: DateWords): DayGroup<ScheduledMessage>[] {
   const groups: DayGroup<ScheduledMessage>[] = [];
   let lastKey: string | null = null;
   for (const entry of entries) {
     const date = scheduledTime(entry.scheduled_at);
     const key = date ? `${date.getFullYear()}-${date.getMonth()}-${date.getDate()}` : "";
     if (key !== lastKey) {
-      groups.push({ label: date ? sentDayLabel(date, now) : "", entries: [] });
+      groups.push({ label: date ? sentDayLabel(date, now, words) : "", entries: [] });
       lastKey = key;
     }
     groups.at(-1)!.entries.push(entry);
