@@ -388,15 +388,52 @@ nlohmann::json fullMessageRecord(ServiceContext& ctx, const store::StoredMessage
   return parsed(out);
 }
 
+namespace {
+
+// The enterprises a chat reaches beyond the viewer's own, as the viewer sees it: a direct chat
+// the other person's, when it is not the viewer's; a group the chat's own enterprise (for a
+// guest) and its guests' enterprises.
+struct ChatSides {
+  std::int64_t workspaceId = 0;  // whose pages show the chat to the viewer
+  std::vector<std::int64_t> partnerIds;
+  bool isExternal = false;  // the other person, or the chat itself, belongs to a partner
+};
+
+ChatSides sidesOf(const store::ChatEntry& entry) {
+  const auto home = entry.chat.enterpriseId;
+  ChatSides sides{entry.viewerOriginId.value_or(home), {}, false};
+  auto add = [&](std::int64_t id) {
+    if (id != sides.workspaceId && std::find(sides.partnerIds.begin(), sides.partnerIds.end(), id) == sides.partnerIds.end())
+      sides.partnerIds.push_back(id);
+  };
+  if (entry.chat.kind == "direct") {
+    add(entry.otherUserOriginId.value_or(home));
+    sides.isExternal = !sides.partnerIds.empty();
+  } else {
+    add(home);
+    for (auto id : entry.guestOriginIds) add(id);
+    sides.isExternal = entry.viewerOriginId.has_value();
+  }
+  return sides;
+}
+
+void writeBadgeOf(http::JsonWriter& out, ServiceContext& ctx, std::int64_t enterpriseId) {
+  if (auto enterprise = ctx.enterprises.findById(enterpriseId)) out.raw(enterpriseBadge(ctx.config, *enterprise).dump());
+  else out.null();
+}
+
+}  // namespace
+
 void writeChatSummary(http::JsonWriter& out, ServiceContext& ctx, const store::ChatEntry& entry) {
   const auto& chat = entry.chat;
   const bool direct = chat.kind == "direct";
   const auto& name = direct ? (entry.otherUser ? entry.otherUser->name : kUnknownPerson) : chat.name;
+  const auto sides = sidesOf(entry);
 
   out.beginObject();
   out.key("id").value(chat.id);
   out.key("uuid").value(chat.uuid);
-  out.key("enterprise_id").value(chat.enterpriseId);
+  out.key("enterprise_id").value(sides.workspaceId);
   out.key("kind").value(chat.kind);
   out.key("name").value(name);
   out.key("description");
@@ -420,7 +457,7 @@ void writeChatSummary(http::JsonWriter& out, ServiceContext& ctx, const store::C
     const auto photo = publicFileUrl(ctx.config, entry.otherUser->profilePhotoPath);
     out.key("profile_picture").value(photo);
     out.key("color").value(entry.otherUser->color);
-    status = presenceStatus(ctx, chat.enterpriseId, *entry.otherUser);
+    status = presenceStatus(ctx, entry.otherUserOriginId.value_or(chat.enterpriseId), *entry.otherUser);
   } else {
     out.key("photo").value(chat.kind == "channel" ? publicFileUrl(ctx.config, chat.photo) : chat.photo);
     out.key("color").value(chat.color);
@@ -442,10 +479,18 @@ void writeChatSummary(http::JsonWriter& out, ServiceContext& ctx, const store::C
     out.null();
   }
   out.key("members_count").value(entry.membersCount);
-  out.key("is_shared").value(false);
-  out.key("enterprises").beginArray().endArray();
-  out.key("is_external").value(false);
-  out.key("is_blocked").value(false);
+  out.key("is_shared").value(!sides.partnerIds.empty());
+  out.key("enterprises").beginArray();
+  for (auto id : sides.partnerIds) writeBadgeOf(out, ctx, id);
+  out.endArray();
+  out.key("is_external").value(sides.isExternal);
+  out.key("external_with");
+  if (sides.isExternal) writeBadgeOf(out, ctx, direct ? sides.partnerIds.front() : chat.enterpriseId);
+  else out.null();
+  out.key("origin_enterprise");
+  if (sides.isExternal) writeBadgeOf(out, ctx, direct ? sides.partnerIds.front() : chat.enterpriseId);
+  else out.null();
+  out.key("is_blocked").value(entry.isBlocked);
   out.key("created_at").value(chat.createdAt);
   out.key("updated_at").value(chat.updatedAt);
   out.endObject();
@@ -458,8 +503,14 @@ nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& en
 }
 
 nlohmann::json chatParticipantRecord(ServiceContext& ctx, std::int64_t enterpriseId,
-                                     const store::ChatParticipant& participant) {
-  const auto status = presenceStatus(ctx, enterpriseId, participant.user);
+                                     const store::ChatParticipant& participant,
+                                     std::optional<std::int64_t> viewerWorkspaceId) {
+  const auto ownEnterprise = participant.originEnterpriseId.value_or(enterpriseId);
+  const bool external = ownEnterprise != viewerWorkspaceId.value_or(enterpriseId);
+  nlohmann::json origin = nullptr;
+  if (external)
+    if (auto enterprise = ctx.enterprises.findById(ownEnterprise)) origin = enterpriseBadge(ctx.config, *enterprise);
+  const auto status = presenceStatus(ctx, ownEnterprise, participant.user);
   http::JsonWriter person;
   writePerson(person, ctx, participant.user);
   auto user = parsed(person);
@@ -471,8 +522,8 @@ nlohmann::json chatParticipantRecord(ServiceContext& ctx, std::int64_t enterpris
       {"role", store::chatRoleName(participant.role)},
       {"color", participant.user.color},
       {"letter", initialOf(participant.user.name)},
-      {"origin_enterprise", nullptr},
-      {"is_external", false},
+      {"origin_enterprise", origin},
+      {"is_external", external},
       {"status", status},
   };
 }
@@ -481,7 +532,9 @@ nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& ent
                                 const std::vector<store::ChatParticipant>& participants) {
   auto out = chatSummaryRecord(ctx, entry);
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& participant : participants) list.push_back(chatParticipantRecord(ctx, entry.chat.enterpriseId, participant));
+  const auto workspace = sidesOf(entry).workspaceId;
+  for (const auto& participant : participants)
+    list.push_back(chatParticipantRecord(ctx, entry.chat.enterpriseId, participant, workspace));
   out["participants"] = list;
   out["settings"] = {{"only_admins_can_post", entry.chat.onlyAdminsCanPost}, {"visibility", entry.chat.visibility}};
   return out;

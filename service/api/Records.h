@@ -50,9 +50,11 @@ nlohmann::json reactionsRecord(const std::vector<store::MessageReaction>& reacti
 // A chat as the viewer's lists show it. Long lists write it as text; one chat is a document.
 void writeChatSummary(http::JsonWriter& out, ServiceContext& ctx, const store::ChatEntry& entry);
 nlohmann::json chatSummaryRecord(ServiceContext& ctx, const store::ChatEntry& entry);
-// One participant of a chat with their role, as the chat detail lists them.
+// One participant of a chat with their role, as the chat detail lists them: a partner's person,
+// seen from `viewerWorkspaceId` (by default the chat's enterprise), with their enterprise.
 nlohmann::json chatParticipantRecord(ServiceContext& ctx, std::int64_t enterpriseId,
-                                     const store::ChatParticipant& participant);
+                                     const store::ChatParticipant& participant,
+                                     std::optional<std::int64_t> viewerWorkspaceId = std::nullopt);
 // The summary plus participants and settings.
 nlohmann::json chatDetailRecord(ServiceContext& ctx, const store::ChatEntry& entry,
                                 const std::vector<store::ChatParticipant>& participants);

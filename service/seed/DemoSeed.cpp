@@ -47,17 +47,24 @@ std::optional<store::Enterprise> ownedEnterprise(api::ServiceContext& ctx, const
   return std::nullopt;
 }
 
-// The partner enterprise, its connection with the demo enterprise (Bruno shared), and a
-// pending invitation for Carla.
+// The partner enterprise, its connection with the demo enterprise with one member shared each
+// way (Bruno with the partner, Diego with the demo team, whose chat directory lists him under
+// "Zibo Connect"), and a pending invitation for Carla.
 void ensurePartner(api::ServiceContext& ctx, const store::Enterprise& demo, const std::vector<store::User>& team,
                    const std::string& password, std::string& hash, DemoData& data) {
   auto partnerOwner = ensureUser(ctx, kPartnerOwner, password, hash, data.created);
   data.accounts.push_back({store::roleName(kPartnerOwner.role), kPartnerOwner.name, kPartnerOwner.email});
-  if (ownedEnterprise(ctx, partnerOwner, kPartnerName)) return;
+  if (auto partner = ownedEnterprise(ctx, partnerOwner, kPartnerName)) {
+    // Databases seeded before Diego was shared get him too.
+    if (auto connection = ctx.connections.findBetween(demo.id, partner->id))
+      ctx.connections.share(connection->id, partner->id, partnerOwner.id);
+    return;
+  }
   store::Transaction transaction(ctx.db);
   auto partner = ctx.enterprises.create({kPartnerName, "Empresa parceira de demonstração", "laranja", partnerOwner.id});
   auto connection = ctx.connections.connect(demo.id, partner.id, demo.userId);
   ctx.connections.share(connection.id, demo.id, team[1].id);
+  ctx.connections.share(connection.id, partner.id, partnerOwner.id);
   auto invitation = ctx.invitations.create({partner.id, team[2].email, store::Role::Member, partnerOwner.id,
                                            ctx.config.invitationLifetimeSeconds});
   api::notifyInvitation(ctx, invitation.invitation, team[2].id, partner);
@@ -316,7 +323,8 @@ std::string describeDemoData(const DemoData& data, const std::string& password) 
     out << "  " << std::left << std::setw(8) << account.role << ' ' << std::setw(14) << account.name << ' '
         << account.email << '\n';
   out << "Carla has an invitation from \"" << kPartnerName << "\" waiting on the enterprises page; \"" << kPartnerName
-      << "\" is connected to \"" << data.enterpriseName << "\".\n";
+      << "\" is connected to \"" << data.enterpriseName << "\": it shares " << kPartnerOwner.name
+      << " (under \"Zibo Connect\" in the chat directory) and " << kPeople[1].name << " is shared with it.\n";
   if (!data.created) out << "(already present in this database; their passwords were not changed)\n";
   return out.str();
 }

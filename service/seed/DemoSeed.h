@@ -1,7 +1,7 @@
 #pragma once
 // Demo data for a newcomer: one enterprise with an owner, a manager and a member, their team
 // chats with a scheduled message waiting and one sent, and a partner enterprise connected to
-// it that has invited the member.
+// it, with one member shared each way, that has invited the member.
 #include "api/ServiceContext.h"
 
 #include <string>

@@ -314,16 +314,21 @@ std::int64_t ChatMessageRepository::markRead(std::int64_t chatId, std::int64_t u
 }
 
 std::vector<ParticipantUnread> ChatMessageRepository::unreadCounts(std::int64_t chatId) {
-  auto q = db_.prepare("SELECT user_id, unread_messages FROM chat_participants WHERE chat_id = ?");
+  auto q = db_.prepare("SELECT user_id, unread_messages, origin_enterprise_id FROM chat_participants WHERE chat_id = ?");
   q->bind(1, chatId);
   std::vector<ParticipantUnread> out;
-  while (q->executeStep()) out.push_back({q->getColumn(0).getInt64(), q->getColumn(1).getInt64()});
+  while (q->executeStep()) {
+    out.push_back({q->getColumn(0).getInt64(), q->getColumn(1).getInt64(), std::nullopt});
+    if (!q->getColumn(2).isNull()) out.back().originEnterpriseId = q->getColumn(2).getInt64();
+  }
   return out;
 }
 
 std::int64_t ChatMessageRepository::totalUnread(std::int64_t enterpriseId, std::int64_t userId) {
+  // A guest's counters are zeroed when their enterprise stops sharing them.
   auto q = db_.prepare("SELECT COALESCE(SUM(p.unread_messages), 0) FROM chat_participants p JOIN chats c ON c.id = p.chat_id "
-                      "WHERE p.user_id = ? AND c.enterprise_id = ? AND p.is_listed = 1");
+                      "WHERE p.user_id = ?1 AND p.is_listed = 1 AND "
+                      "(p.origin_enterprise_id = ?2 OR (p.origin_enterprise_id IS NULL AND c.enterprise_id = ?2))");
   q->bind(1, userId);
   q->bind(2, enterpriseId);
   q->executeStep();

@@ -117,6 +117,7 @@ struct ChatFilePage {
 struct ParticipantUnread {
   std::int64_t userId = 0;
   std::int64_t unreadMessages = 0;
+  std::optional<std::int64_t> originEnterpriseId;  // a guest's own enterprise
 };
 
 class ChatMessageRepository {
@@ -147,7 +148,8 @@ class ChatMessageRepository {
   // The user's unread count in the chat after it.
   std::int64_t markRead(std::int64_t chatId, std::int64_t userId, std::int64_t messageId);
   std::vector<ParticipantUnread> unreadCounts(std::int64_t chatId);
-  // The user's unread messages over every chat of the enterprise they take part in.
+  // The user's unread messages over every listed chat they see working in the enterprise: its
+  // own chats, and those of partner enterprises where that enterprise shares them as a guest.
   std::int64_t totalUnread(std::int64_t enterpriseId, std::int64_t userId);
 
   // Attachments of live messages, newest first; `kind` narrows to "image", "video", "audio",

@@ -5,6 +5,7 @@
 #include "store/Transaction.h"
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 namespace zibo::store {
@@ -93,7 +94,7 @@ std::optional<Chat> ChatRepository::findByEnvironment(std::int64_t environmentId
 
 std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& from, const std::string& condition,
                                                     std::int64_t viewerId, std::int64_t enterpriseId,
-                                                    std::int64_t chatId, bool privileged) {
+                                                    std::int64_t chatId, bool privileged, std::int64_t originId) {
   // One statement for the whole list: the newest message, the member count and the other
   // side of a direct chat come from indexed lookups per chat.
   const std::string sql =
@@ -103,7 +104,11 @@ std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& from, con
       "(SELECT COUNT(*) FROM chat_participants x WHERE x.chat_id = c.id), "
       "m.id, m.uuid, m.text, m.sent_at, m.deleted_at, "
       "mu.id, mu.name, mu.profile_photo_path, mu.color, mu.status, "
-      "o.id, o.name, o.profile_photo_path, o.color, o.status, o.email "
+      "o.id, o.name, o.profile_photo_path, o.color, o.status, o.email, "
+      "p.origin_enterprise_id, "
+      "(SELECT y.origin_enterprise_id FROM chat_participants y WHERE y.chat_id = c.id AND y.user_id = o.id), "
+      "(SELECT GROUP_CONCAT(DISTINCT g.origin_enterprise_id) FROM chat_participants g "
+      "WHERE g.chat_id = c.id AND g.origin_enterprise_id IS NOT NULL) "
       "FROM " +
       from +
       " LEFT JOIN chat_messages m ON m.id = (SELECT id FROM chat_messages WHERE chat_id = c.id AND kind <> 'system' "
@@ -118,6 +123,7 @@ std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& from, con
   bindIfUsed(*q, ":privileged", privileged ? 1 : 0);
   bindIfUsed(*q, ":enterprise", enterpriseId);
   bindIfUsed(*q, ":chat", chatId);
+  bindIfUsed(*q, ":origin", originId);
 
   std::vector<ChatEntry> out;
   while (q->executeStep()) {
@@ -143,6 +149,12 @@ std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& from, con
     col += 10;
     entry.otherUser = readPerson(*q, col);
     if (entry.otherUser) entry.otherUser->email = q->getColumn(col + 5).getString();
+    if (!q->getColumn(col + 6).isNull()) entry.viewerOriginId = q->getColumn(col + 6).getInt64();
+    if (!q->getColumn(col + 7).isNull()) entry.otherUserOriginId = q->getColumn(col + 7).getInt64();
+    if (!q->getColumn(col + 8).isNull()) {
+      std::stringstream ids(q->getColumn(col + 8).getString());
+      for (std::string id; std::getline(ids, id, ',');) entry.guestOriginIds.push_back(std::stoll(id));
+    }
     out.push_back(std::move(entry));
   }
   return out;
@@ -163,8 +175,16 @@ std::optional<ChatEntry> ChatRepository::entryOf(std::int64_t chatId, std::int64
   return std::move(entries.front());
 }
 
+std::vector<ChatEntry> ChatRepository::guestEntriesOf(std::int64_t viewerId, std::int64_t hostEnterpriseId,
+                                                      std::int64_t originId, bool listedOnly) {
+  std::string condition =
+      "c.enterprise_id = :enterprise AND c.kind IN ('channel', 'direct') AND p.origin_enterprise_id = :origin";
+  if (listedOnly) condition += " AND p.is_listed = 1";
+  return queryEntries(kFromOwnChats, condition, viewerId, hostEnterpriseId, 0, false, originId);
+}
+
 std::vector<ChatParticipant> ChatRepository::participants(std::int64_t chatId) {
-  auto q = db_.prepare("SELECT u.id, u.name, u.profile_photo_path, u.color, u.status, u.email, p.role "
+  auto q = db_.prepare("SELECT u.id, u.name, u.profile_photo_path, u.color, u.status, u.email, p.role, p.origin_enterprise_id "
                       "FROM chat_participants p JOIN users u ON u.id = p.user_id "
                       "WHERE p.chat_id = ? ORDER BY p.created_at, u.id");
   q->bind(1, chatId);
@@ -175,6 +195,7 @@ std::vector<ChatParticipant> ChatRepository::participants(std::int64_t chatId) {
     participant.user.email = q->getColumn(5).getString();
     const auto role = q->getColumn(6).getString();
     participant.role = role == "owner" ? ChatRole::Owner : role == "admin" ? ChatRole::Admin : ChatRole::Member;
+    if (!q->getColumn(7).isNull()) participant.originEnterpriseId = q->getColumn(7).getInt64();
     out.push_back(std::move(participant));
   }
   return out;
@@ -188,16 +209,91 @@ std::vector<std::int64_t> ChatRepository::participantIds(std::int64_t chatId) {
   return out;
 }
 
-bool ChatRepository::addParticipant(std::int64_t chatId, std::int64_t userId, ChatRole role) {
+std::vector<ChatSeat> ChatRepository::seats(std::int64_t chatId) {
+  auto q = db_.prepare("SELECT user_id, origin_enterprise_id FROM chat_participants WHERE chat_id = ? ORDER BY user_id");
+  q->bind(1, chatId);
+  std::vector<ChatSeat> out;
+  while (q->executeStep()) {
+    ChatSeat seat{q->getColumn(0).getInt64(), std::nullopt};
+    if (!q->getColumn(1).isNull()) seat.originEnterpriseId = q->getColumn(1).getInt64();
+    out.push_back(seat);
+  }
+  return out;
+}
+
+bool ChatRepository::addParticipant(std::int64_t chatId, std::int64_t userId, ChatRole role,
+                                    std::optional<std::int64_t> origin) {
   const auto now = nowTimestamp();
-  auto q = db_.prepare("INSERT INTO chat_participants (chat_id, user_id, role, created_at, updated_at) "
-                      "VALUES (?, ?, ?, ?, ?) ON CONFLICT (chat_id, user_id) DO NOTHING");
+  auto q = db_.prepare("INSERT INTO chat_participants (chat_id, user_id, role, origin_enterprise_id, created_at, updated_at) "
+                      "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (chat_id, user_id) DO NOTHING");
   q->bind(1, chatId);
   q->bind(2, userId);
   q->bind(3, chatRoleName(role));
-  q->bind(4, now);
+  if (origin) q->bind(4, *origin); else q->bind(4);
   q->bind(5, now);
+  q->bind(6, now);
   return q->exec() > 0;
+}
+
+std::vector<ChatPerson> ChatRepository::coParticipants(std::int64_t hostEnterpriseId, std::int64_t userId) {
+  auto q = db_.prepare(
+      "SELECT DISTINCT u.id, u.name, u.profile_photo_path, u.color, u.status, u.email "
+      "FROM chat_participants mine JOIN chats c ON c.id = mine.chat_id AND c.enterprise_id = ?1 "
+      "AND c.kind IN ('channel', 'direct') "
+      "JOIN chat_participants other ON other.chat_id = c.id AND other.user_id <> mine.user_id "
+      "JOIN enterprise_users m ON m.enterprise_id = c.enterprise_id AND m.user_id = other.user_id "
+      "JOIN users u ON u.id = other.user_id WHERE mine.user_id = ?2 ORDER BY u.name, u.id");
+  q->bind(1, hostEnterpriseId);
+  q->bind(2, userId);
+  std::vector<ChatPerson> out;
+  while (q->executeStep()) {
+    out.push_back(*readPerson(*q, 0));
+    out.back().email = q->getColumn(5).getString();
+  }
+  return out;
+}
+
+bool ChatRepository::shareAChat(std::int64_t hostEnterpriseId, std::int64_t userA, std::int64_t userB) {
+  auto q = db_.prepare(
+      "SELECT 1 FROM chat_participants a JOIN chat_participants b ON b.chat_id = a.chat_id AND b.user_id = ?3 "
+      "JOIN chats c ON c.id = a.chat_id AND c.enterprise_id = ?1 AND c.kind IN ('channel', 'direct') "
+      "WHERE a.user_id = ?2 LIMIT 1");
+  q->bind(1, hostEnterpriseId);
+  q->bind(2, userA);
+  q->bind(3, userB);
+  return q->executeStep();
+}
+
+GuestRemoval ChatRepository::removeGuest(std::int64_t hostEnterpriseId, std::int64_t userId, std::int64_t originId) {
+  GuestRemoval removal;
+  {
+    auto q = db_.prepare(std::string("SELECT ") + kChatColumns +
+                         " FROM chat_participants p JOIN chats c ON c.id = p.chat_id AND c.enterprise_id = ? "
+                         "WHERE p.user_id = ? AND p.origin_enterprise_id = ? ORDER BY c.id");
+    q->bind(1, hostEnterpriseId);
+    q->bind(2, userId);
+    q->bind(3, originId);
+    while (q->executeStep()) {
+      auto chat = readChat(*q);
+      (chat.kind == "direct" ? removal.directs : removal.channels).push_back(std::move(chat));
+    }
+  }
+  Transaction transaction(db_);
+  for (const auto& chat : removal.channels) {
+    auto q = db_.prepare("DELETE FROM chat_participants WHERE chat_id = ? AND user_id = ?");
+    q->bind(1, chat.id);
+    q->bind(2, userId);
+    q->exec();
+  }
+  for (const auto& chat : removal.directs) {
+    auto q = db_.prepare("UPDATE chat_participants SET unread_messages = 0, updated_at = ? WHERE chat_id = ? AND user_id = ?");
+    q->bind(1, nowTimestamp());
+    q->bind(2, chat.id);
+    q->bind(3, userId);
+    q->exec();
+  }
+  transaction.commit();
+  return removal;
 }
 
 namespace {
@@ -273,15 +369,18 @@ Chat ChatRepository::createChannel(const NewChannel& channel) {
   return *findById(*id);
 }
 
-DirectChat ChatRepository::findOrCreateDirect(std::int64_t enterpriseId, std::int64_t userA, std::int64_t userB) {
+std::optional<Chat> ChatRepository::findDirect(std::int64_t enterpriseId, std::int64_t userA, std::int64_t userB) {
+  auto q = db_.prepare("SELECT id FROM chats WHERE enterprise_id = ? AND direct_key = ?");
+  q->bind(1, enterpriseId);
+  q->bind(2, directKey(userA, userB));
+  if (!q->executeStep()) return std::nullopt;
+  return findById(q->getColumn(0).getInt64());
+}
+
+DirectChat ChatRepository::findOrCreateDirect(std::int64_t enterpriseId, std::int64_t userA, std::int64_t userB,
+                                              std::optional<std::int64_t> originA, std::optional<std::int64_t> originB) {
   const auto key = directKey(userA, userB);
-  auto find = [&]() -> std::optional<Chat> {
-    auto q = db_.prepare("SELECT id FROM chats WHERE enterprise_id = ? AND direct_key = ?");
-    q->bind(1, enterpriseId);
-    q->bind(2, key);
-    if (!q->executeStep()) return std::nullopt;
-    return findById(q->getColumn(0).getInt64());
-  };
+  auto find = [&] { return findDirect(enterpriseId, userA, userB); };
   if (auto existing = find()) return {*existing, false};
   // The unique (enterprise, pair) key turns a racing second insert into nothing; that
   // request then finds the first one's chat.
@@ -292,8 +391,8 @@ DirectChat ChatRepository::findOrCreateDirect(std::int64_t enterpriseId, std::in
     transaction.commit();
     return {*find(), false};
   }
-  addParticipant(*id, userA, ChatRole::Member);
-  addParticipant(*id, userB, ChatRole::Member);
+  addParticipant(*id, userA, ChatRole::Member, originA);
+  addParticipant(*id, userB, ChatRole::Member, originB);
   transaction.commit();
   return {*findById(*id), true};
 }

@@ -206,4 +206,51 @@ bool ConnectionRepository::unshare(std::int64_t connectionId, std::int64_t enter
   return q->exec() == 1;
 }
 
+// Rows of `enterprise_connection_users` whose connection joins the sharing side `s.enterprise_id`
+// to the host bound as ?1.
+constexpr const char* kSharedIntoHost =
+    "FROM enterprise_connection_users s JOIN enterprise_connections c ON c.id = s.connection_id "
+    "AND s.enterprise_id <> ?1 AND (c.enterprise_a_id = ?1 OR c.enterprise_b_id = ?1) ";
+
+bool ConnectionRepository::shares(std::int64_t sharingEnterpriseId, std::int64_t hostEnterpriseId, std::int64_t userId) {
+  auto q = db_.prepare(std::string("SELECT 1 ") + kSharedIntoHost + "WHERE s.user_id = ?2 AND s.enterprise_id = ?3 LIMIT 1");
+  q->bind(1, hostEnterpriseId);
+  q->bind(2, userId);
+  q->bind(3, sharingEnterpriseId);
+  return q->executeStep();
+}
+
+std::vector<std::int64_t> ConnectionRepository::sidesSharing(std::int64_t hostEnterpriseId, std::int64_t userId) {
+  auto q = db_.prepare(std::string("SELECT s.enterprise_id ") + kSharedIntoHost + "WHERE s.user_id = ?2 ORDER BY s.enterprise_id");
+  q->bind(1, hostEnterpriseId);
+  q->bind(2, userId);
+  std::vector<std::int64_t> out;
+  while (q->executeStep()) out.push_back(q->getColumn(0).getInt64());
+  return out;
+}
+
+std::vector<std::int64_t> ConnectionRepository::hostsSharedWith(std::int64_t sharingEnterpriseId, std::int64_t userId) {
+  auto q = db_.prepare(
+      "SELECT CASE WHEN c.enterprise_a_id = ?1 THEN c.enterprise_b_id ELSE c.enterprise_a_id END AS host "
+      "FROM enterprise_connection_users s JOIN enterprise_connections c ON c.id = s.connection_id "
+      "WHERE s.user_id = ?2 AND s.enterprise_id = ?1 ORDER BY host");
+  q->bind(1, sharingEnterpriseId);
+  q->bind(2, userId);
+  std::vector<std::int64_t> out;
+  while (q->executeStep()) out.push_back(q->getColumn(0).getInt64());
+  return out;
+}
+
+std::vector<SharedUser> ConnectionRepository::sharedInto(std::int64_t hostEnterpriseId) {
+  auto q = db_.prepare(std::string("SELECT s.user_id, s.enterprise_id, u.name, u.email, u.profile_photo_path ") +
+                       kSharedIntoHost + "JOIN users u ON u.id = s.user_id ORDER BY u.name, u.id, s.enterprise_id");
+  q->bind(1, hostEnterpriseId);
+  std::vector<SharedUser> out;
+  while (q->executeStep()) {
+    out.push_back({q->getColumn(0).getInt64(), q->getColumn(1).getInt64(), q->getColumn(2).getString(),
+                   q->getColumn(3).getString(), q->getColumn(4).getString()});
+  }
+  return out;
+}
+
 }  // namespace zibo::store

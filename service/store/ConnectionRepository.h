@@ -78,6 +78,16 @@ class ConnectionRepository {
   // False when the user was not shared by that side.
   bool unshare(std::int64_t connectionId, std::int64_t enterpriseId, std::int64_t userId);
 
+  // Whether `sharingEnterpriseId` shares the user with `hostEnterpriseId` through a connection
+  // between the two (whoever asks checks that both still exist and the user still belongs).
+  bool shares(std::int64_t sharingEnterpriseId, std::int64_t hostEnterpriseId, std::int64_t userId);
+  // The enterprises that share the user with the host, lowest id first.
+  std::vector<std::int64_t> sidesSharing(std::int64_t hostEnterpriseId, std::int64_t userId);
+  // The enterprises the sharing side shares the user with, lowest id first.
+  std::vector<std::int64_t> hostsSharedWith(std::int64_t sharingEnterpriseId, std::int64_t userId);
+  // The members partner enterprises share with the host, by name (`enterpriseId`: the sharing side).
+  std::vector<SharedUser> sharedInto(std::int64_t hostEnterpriseId);
+
  private:
   Database& db_;
 };

@@ -7,7 +7,7 @@ namespace zibo::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a shipped entry, append.
-constexpr std::array<const char*, 8> kMigrations = {
+constexpr std::array<const char*, 9> kMigrations = {
     R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
@@ -425,6 +425,16 @@ CREATE TABLE chat_scheduled_message_files (
   created_at TEXT NOT NULL
 );
 CREATE INDEX chat_scheduled_message_files_message ON chat_scheduled_message_files(scheduled_message_id, position);
+)sql",
+    R"sql(
+-- Guests from connected enterprises: the enterprise that shares the participant with the
+-- chat's own enterprise; null for that enterprise's own members.
+ALTER TABLE chat_participants ADD COLUMN origin_enterprise_id INTEGER REFERENCES enterprises(id) ON DELETE CASCADE;
+CREATE INDEX chat_participants_guests ON chat_participants(chat_id) WHERE origin_enterprise_id IS NOT NULL;
+CREATE INDEX chat_participants_guest_user ON chat_participants(user_id, origin_enterprise_id)
+  WHERE origin_enterprise_id IS NOT NULL;
+-- The people partner enterprises share with an enterprise, found from either side.
+CREATE INDEX enterprise_connection_users_user ON enterprise_connection_users(user_id, enterprise_id);
 )sql",
 };
 

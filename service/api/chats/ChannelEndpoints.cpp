@@ -6,6 +6,7 @@
 #include "api/chats/ChatAccess.h"
 #include "api/chats/ChatText.h"
 #include "api/chats/MessageEvents.h"
+#include "api/chats/PartnerAccess.h"
 #include "http/ApiError.h"
 #include "http/Input.h"
 #include "security/Random.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
 namespace zibo::api {
@@ -88,12 +90,18 @@ std::vector<std::int64_t> userIdsOf(const nlohmann::json& body, const std::strin
   return ids;
 }
 
-// Everyone listed must belong to the channel's enterprise.
-void requireEnterpriseMembers(ServiceContext& ctx, std::int64_t enterpriseId, const std::vector<std::int64_t>& ids,
-                              const std::string& field) {
-  for (auto id : ids)
-    if (!ctx.enterprises.membership(enterpriseId, id))
-      throw ApiError::invalidField(field, "Só é possível adicionar pessoas da empresa.");
+// Everyone listed must belong to the channel's enterprise or be its guest from a partner
+// (PartnerAccess.h); each comes with a guest's own enterprise, as their seat will record it.
+std::vector<store::ChatSeat> requireSeats(ServiceContext& ctx, std::int64_t enterpriseId,
+                                          const std::vector<std::int64_t>& ids, const std::string& field) {
+  std::vector<store::ChatSeat> seats;
+  for (auto id : ids) {
+    const auto standing = standingIn(ctx, enterpriseId, id);
+    if (standing.kind == Standing::None)
+      throw ApiError::invalidField(field, "Só é possível adicionar pessoas da empresa ou compartilhadas com ela.");
+    seats.push_back({id, standing.kind == Standing::Guest ? std::optional(standing.workspaceId) : std::nullopt});
+  }
+  return seats;
 }
 
 store::Chat requireChannel(const OpenChat& open) {
@@ -101,17 +109,20 @@ store::Chat requireChannel(const OpenChat& open) {
   return open.entry.chat;
 }
 
-// Tells every participant's sidebar what changed in a chat's name or description.
+// Tells every participant's sidebar what changed in a chat's name or description; a guest's
+// sidebar hears it as a chat of their own enterprise's pages.
 void announceChatUpdated(ServiceContext& ctx, const store::Chat& chat, const std::string& socket) {
-  std::vector<std::string> sidebars;
-  for (auto id : ctx.chats.participantIds(chat.id)) sidebars.push_back(enterpriseUserChannel(chat.enterpriseId, id));
-  ctx.broadcaster.publish(sidebars, "chat.updated",
-                          {{"data",
-                            {{"id", chat.id},
-                             {"enterprise_id", chat.enterpriseId},
-                             {"name", chat.name},
-                             {"description", chat.description ? nlohmann::json(*chat.description) : nlohmann::json(nullptr)}}}},
-                          socket);
+  std::map<std::int64_t, std::vector<std::string>> sidebarsByWorkspace;
+  for (const auto& seat : ctx.chats.seats(chat.id))
+    sidebarsByWorkspace[seat.originEnterpriseId.value_or(chat.enterpriseId)].push_back(sidebarChannel(chat, seat));
+  for (const auto& [workspace, sidebars] : sidebarsByWorkspace)
+    ctx.broadcaster.publish(sidebars, "chat.updated",
+                            {{"data",
+                              {{"id", chat.id},
+                               {"enterprise_id", workspace},
+                               {"name", chat.name},
+                               {"description", chat.description ? nlohmann::json(*chat.description) : nlohmann::json(nullptr)}}}},
+                            socket);
 }
 
 // A line in the channel's history, stored and announced like any message.
@@ -128,12 +139,10 @@ nlohmann::json personTarget(const store::ChatPerson& person) { return {{"id", pe
 
 // The chat's summary as this participant sees it in their sidebar, with the notice that they were added.
 void announceMembershipAdded(ServiceContext& ctx, const store::Chat& chat, std::int64_t userId) {
-  auto access = memberOf(ctx, chat.enterpriseId, userId);
-  if (!access) return;
-  auto entry = ctx.chats.entryOf(chat.id, userId, reachesEveryEnvironment(*access));
-  if (!entry) return;
-  ctx.broadcaster.publish({enterpriseUserChannel(chat.enterpriseId, userId)}, "chat.membership.added",
-                          {{"data", chatSummaryRecord(ctx, *entry)}});
+  auto open = tryOpenChat(ctx, chat.id, userId);
+  if (!open) return;
+  ctx.broadcaster.publish({enterpriseUserChannel(open->workspaceId, userId)}, "chat.membership.added",
+                          {{"data", chatSummaryRecord(ctx, open->entry)}});
 }
 
 boost::asio::awaitable<Reply> createChannel(ServiceContext& ctx, ApiRequest& request) {
@@ -147,7 +156,7 @@ boost::asio::awaitable<Reply> createChannel(ServiceContext& ctx, ApiRequest& req
   auto members = userIdsOf(request.body, "members", false);
   if (visibility == "public") members.clear();
   std::erase(members, caller.user.id);
-  requireEnterpriseMembers(ctx, enterpriseId, members, "members");
+  const auto seats = requireSeats(ctx, enterpriseId, members, "members");
   requireFreeName(ctx, enterpriseId, name);
 
   std::string photo;
@@ -165,7 +174,7 @@ boost::asio::awaitable<Reply> createChannel(ServiceContext& ctx, ApiRequest& req
     // Another channel may have taken the name while the image was being stored.
     if (!photo.empty()) requireFreeName(ctx, enterpriseId, name);
     chat = ctx.chats.createChannel({enterpriseId, name, std::nullopt, visibility, color, caller.user.id});
-    for (auto id : members) ctx.chats.addParticipant(chat.id, id, ChatRole::Member);
+    for (const auto& seat : seats) ctx.chats.addParticipant(chat.id, seat.userId, ChatRole::Member, seat.originEnterpriseId);
     if (!photo.empty()) ctx.channels.setPhoto(chat.id, photo);
     transaction.commit();
   } catch (...) {
@@ -272,13 +281,14 @@ Reply addMembers(ServiceContext& ctx, ApiRequest& request) {
   auto managed = requireChannelManager(ctx, request.idParam("chat_id"), caller.user.id);
   auto chat = requireChannel(managed.open);
   auto ids = userIdsOf(request.body, "user_ids", true);
-  requireEnterpriseMembers(ctx, chat.enterpriseId, ids, "user_ids");
+  const auto seats = requireSeats(ctx, chat.enterpriseId, ids, "user_ids");
 
   std::vector<std::int64_t> added;
   {
     store::Transaction transaction(ctx.db);
-    for (auto id : ids)
-      if (ctx.chats.addParticipant(chat.id, id, ChatRole::Member)) added.push_back(id);
+    for (const auto& seat : seats)
+      if (ctx.chats.addParticipant(chat.id, seat.userId, ChatRole::Member, seat.originEnterpriseId))
+        added.push_back(seat.userId);
     transaction.commit();
   }
   const auto participants = ctx.chats.participants(chat.id);
@@ -306,12 +316,14 @@ Reply addMembers(ServiceContext& ctx, ApiRequest& request) {
                 {"data", {{"participants", all}, {"added", added}}}}};
 }
 
-// The member hears they are out; their sockets leave the channel's conversation.
-void announceRemoval(ServiceContext& ctx, const store::Chat& chat, std::int64_t userId, const char* reason,
+// The member hears they are out (where they saw the chat from); their sockets leave the
+// channel's conversation.
+void announceRemoval(ServiceContext& ctx, const store::Chat& chat, const store::ChatSeat& seat, const char* reason,
                      const std::string& socket) {
+  const auto userId = seat.userId;
   ctx.broadcaster.publish({chatChannelName(chat)}, "chat.member.removed", {{"chat_id", chat.id}, {"user_id", userId}},
                           socket);
-  ctx.broadcaster.publish({enterpriseUserChannel(chat.enterpriseId, userId)}, "chat.membership.removed",
+  ctx.broadcaster.publish({sidebarChannel(chat, seat)}, "chat.membership.removed",
                           {{"data", {{"chat_id", chat.id}, {"reason", reason}}}}, socket);
   ctx.broadcaster.recheckAccess(userId);
 }
@@ -330,7 +342,8 @@ Reply removeMember(ServiceContext& ctx, ApiRequest& request) {
     if (!role) throw ApiError::invalidField("user_id", "Você não participa deste canal.");
     if (*role == ChatRole::Owner) throw ApiError::forbidden("O dono do canal não pode sair dele.");
     ctx.channels.removeParticipant(chat.id, caller.user.id);
-    announceRemoval(ctx, chat, caller.user.id, "left", socket);
+    const std::optional<std::int64_t> origin = open.isGuest ? std::optional(open.workspaceId) : std::nullopt;
+    announceRemoval(ctx, chat, {caller.user.id, origin}, "left", socket);
     return {200, {{"message", "Você saiu do canal."}}};
   }
 
@@ -341,8 +354,9 @@ Reply removeMember(ServiceContext& ctx, ApiRequest& request) {
   if (!target) throw ApiError::notFound("Esta pessoa não participa do canal.");
   if (target->role == ChatRole::Owner) throw ApiError::forbidden("O dono do canal não pode ser removido.");
   const auto removed = target->user;
+  const store::ChatSeat seat{userId, target->originEnterpriseId};
   ctx.channels.removeParticipant(chat.id, userId);
-  announceRemoval(ctx, chat, userId, "removed", socket);
+  announceRemoval(ctx, chat, seat, "removed", socket);
   postSystemLine(ctx, chat, caller.user.id, {{"kind", "member_removed"}, {"target", personTarget(removed)}});
   return {200, {{"message", removed.name + " removido."}}};
 }
@@ -361,6 +375,9 @@ Reply updateMemberRole(ServiceContext& ctx, ApiRequest& request) {
   const auto* target = findParticipant(participants, userId);
   if (!target) throw ApiError::notFound("Esta pessoa não participa do canal.");
   if (target->role == ChatRole::Owner) throw ApiError::forbidden("O cargo do dono do canal não pode ser alterado.");
+  // A guest never manages the channel, so a guest admin would be a title without rights.
+  if (role == ChatRole::Admin && standingIn(ctx, chat.enterpriseId, userId).kind != Standing::Member)
+    throw ApiError::invalidField("role", "Pessoas de empresas parceiras não podem ser admins do canal.");
   if (target->role != role) {
     ctx.channels.setRole(chat.id, userId, role);
     ctx.broadcaster.publish({chatChannelName(chat)}, "chat.member.role.updated",

@@ -1,6 +1,7 @@
 #include "api/chats/ChatAccess.h"
 
 #include "api/Records.h"
+#include "api/chats/PartnerAccess.h"
 
 #include <algorithm>
 
@@ -18,18 +19,34 @@ std::optional<MemberOf> memberOf(ServiceContext& ctx, std::int64_t enterpriseId,
   return MemberOf{std::move(*enterprise), std::move(*membership)};
 }
 
-OpenChat openChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId) {
+std::optional<OpenChat> tryOpenChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId) {
   auto chat = ctx.chats.findById(chatId);
-  if (!chat) throw chatNotFound();
-  auto access = memberOf(ctx, chat->enterpriseId, userId);
-  if (!access) throw chatNotFound();
-  auto entry = ctx.chats.entryOf(chatId, userId, reachesEveryEnvironment(*access));
-  if (!entry) throw chatNotFound();
-  return {std::move(*entry), std::move(*access)};
+  if (!chat) return std::nullopt;
+  if (auto access = memberOf(ctx, chat->enterpriseId, userId)) {
+    auto entry = ctx.chats.entryOf(chatId, userId, reachesEveryEnvironment(*access));
+    if (!entry) return std::nullopt;
+    entry->isBlocked = isBlockedForViewer(ctx, *entry);
+    return OpenChat{std::move(*entry), std::move(*access), false, chat->enterpriseId};
+  }
+  auto entry = ctx.chats.entryOf(chatId, userId, false);
+  if (!entry || !entry->isParticipant || !entry->viewerOriginId || chat->kind == "environment") return std::nullopt;
+  if (!sharesWith(ctx, *entry->viewerOriginId, chat->enterpriseId, userId)) return std::nullopt;
+  auto host = ctx.enterprises.findById(chat->enterpriseId);
+  if (!host) return std::nullopt;
+  const auto workspace = *entry->viewerOriginId;
+  store::Membership plain{host->id, userId, store::Role::Member, "", false};
+  return OpenChat{std::move(*entry), MemberOf{std::move(*host), std::move(plain)}, true, workspace};
+}
+
+OpenChat openChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId) {
+  auto open = tryOpenChat(ctx, chatId, userId);
+  if (!open) throw chatNotFound();
+  return std::move(*open);
 }
 
 ManagedChannel requireChannelManager(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId) {
   auto open = openChat(ctx, chatId, userId);
+  if (open.isGuest) throw ApiError::forbidden("Pessoas de empresas parceiras não gerenciam os canais desta empresa.");
   auto role = ctx.chats.roleOf(chatId, userId);
   const bool chatAdmin = role && *role != store::ChatRole::Member;
   if (!chatAdmin && !open.access.isAdmin())
@@ -62,6 +79,8 @@ void joinIfOpen(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const 
 std::optional<std::string> writeRefusal(ServiceContext& ctx, const OpenChat& open, std::int64_t userId) {
   auto role = ctx.chats.roleOf(open.entry.chat.id, userId);
   if (!role) return "Você não participa desta conversa.";
+  if (open.entry.isBlocked)
+    return "Esta conversa está bloqueada. A conexão foi encerrada e não é mais possível enviar mensagens.";
   if (open.entry.chat.onlyAdminsCanPost && *role == store::ChatRole::Member)
     return "Apenas admins podem enviar mensagens neste canal";
   return std::nullopt;

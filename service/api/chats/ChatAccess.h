@@ -24,10 +24,17 @@ std::optional<MemberOf> memberOf(ServiceContext& ctx, std::int64_t enterpriseId,
 
 struct OpenChat {
   store::ChatEntry entry;
+  // A guest of a partner enterprise (PartnerAccess.h) holds no role here beyond a plain member's.
   MemberOf access;
+  bool isGuest = false;
+  // The enterprise whose pages show the chat to the caller: its own, or a guest's.
+  std::int64_t workspaceId = 0;
 };
 
-// A chat the caller may open, as they see it; 404 otherwise.
+// A chat the caller may open, as they see it: by the enterprise's rules for its members, and
+// only those they take part in for guests (PartnerAccess.h). Nothing otherwise.
+std::optional<OpenChat> tryOpenChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId);
+// The same, 404 otherwise.
 OpenChat openChat(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId);
 
 // The socket that caused a change, to spare it the echo of changes it already shows.
@@ -37,15 +44,16 @@ std::string originSocket(const http::ApiRequest& request);
 // on them; other chats need the caller to take part already.
 void joinIfOpen(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const std::string& socket);
 
-// Why the user may not write in the chat now (not a participant; a member of a channel where
-// only admins post), or nothing when they may.
+// Why the user may not write in the chat now (not a participant; a direct chat with a partner
+// whose share ended; a member of a channel where only admins post), or nothing when they may.
 std::optional<std::string> writeRefusal(ServiceContext& ctx, const OpenChat& open, std::int64_t userId);
 
 // Joins when open (above), then checks that the caller may write here (above). 403 otherwise.
 void requireWriter(ServiceContext& ctx, OpenChat& open, std::int64_t userId, const std::string& socket);
 
 // A channel the caller manages: its owner or one of its admins, or an owner or manager of
-// the enterprise. 404 when they may not open it, 403 when they may open but not manage it.
+// the enterprise; never a guest. 404 when they may not open it, 403 when they may open but not
+// manage it.
 struct ManagedChannel {
   OpenChat open;
   std::optional<store::ChatRole> role;  // the caller's own role, when they take part

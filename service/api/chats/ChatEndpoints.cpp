@@ -3,6 +3,7 @@
 #include "api/CurrentUser.h"
 #include "api/Records.h"
 #include "api/chats/ChatAccess.h"
+#include "api/chats/PartnerAccess.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "http/ApiError.h"
 #include "http/BearerAuth.h"
@@ -28,10 +29,49 @@ MemberOf scopedMember(ServiceContext& ctx, const ApiRequest& request, std::int64
   return requireMember(ctx, userId, scopedEnterpriseId(ctx, request));
 }
 
+bool crossesConnection(const store::ChatEntry& entry) {
+  return entry.viewerOriginId.has_value() || !entry.guestOriginIds.empty();
+}
+
+// The chats the user sees working in the enterprise: its own, and those of partner enterprises
+// in which it shares them as a guest. The directory leaves out direct chats whose partner is
+// no longer shared; the sidebar keeps them, read-only.
+std::vector<store::ChatEntry> visibleEntries(ServiceContext& ctx, const MemberOf& access, std::int64_t userId,
+                                             bool listedOnly) {
+  const auto workspace = access.enterprise.id;
+  auto entries = ctx.chats.entriesOf(userId, workspace, reachesEveryEnvironment(access), listedOnly);
+  for (auto host : guestHosts(ctx, userId, workspace)) {
+    auto guest = ctx.chats.guestEntriesOf(userId, host, workspace, listedOnly);
+    entries.insert(entries.end(), std::make_move_iterator(guest.begin()), std::make_move_iterator(guest.end()));
+  }
+  for (auto& entry : entries) entry.isBlocked = isBlockedForViewer(ctx, entry);
+  if (!listedOnly) std::erase_if(entries, [](const store::ChatEntry& e) { return e.isBlocked; });
+  return entries;
+}
+
+// A partner's person as the directory and the member pickers show them.
+void writePartnerPerson(http::JsonWriter& out, ServiceContext& ctx, const PartnerPerson& partner) {
+  const auto enterprise = ctx.enterprises.findById(partner.enterpriseId);
+  const auto badge = enterprise ? enterpriseBadge(ctx.config, *enterprise).dump() : std::string("null");
+  const auto photo = publicFileUrl(ctx.config, partner.person.profilePhotoPath);
+  out.beginObject();
+  out.key("id").value(partner.person.id);
+  out.key("name").value(partner.person.name);
+  out.key("email").value(partner.person.email);
+  out.key("profile_photo_path").value(photo);
+  out.key("profile_picture").value(photo);
+  out.key("is_external").value(true);
+  out.key("is_invitee").value(partner.isInvitee);
+  out.key("origin_enterprise").raw(badge);
+  out.key("external_with").raw(badge);
+  out.endObject();
+}
+
 // The list answer, written as text: a user may have thousands of chats. Favourites come as
-// one array and are not repeated in their kind's group.
+// one array and are not repeated in their kind's group; channels that cross a connection come
+// as `connections`. The directory adds the partners' people the user may reach.
 Reply listReply(ServiceContext& ctx, const MemberOf& access, std::int64_t userId, bool listedOnly) {
-  auto entries = ctx.chats.entriesOf(userId, access.enterprise.id, reachesEveryEnvironment(access), listedOnly);
+  auto entries = visibleEntries(ctx, access, userId, listedOnly);
   http::JsonWriter out;
   out.reserve(1024 + entries.size() * 1024);
   out.beginObject().key("data").beginObject();
@@ -42,11 +82,19 @@ Reply listReply(ServiceContext& ctx, const MemberOf& access, std::int64_t userId
     out.endArray();
   };
   group("favorites", [](const store::ChatEntry& e) { return e.isFavorite; });
-  group("channel", [](const store::ChatEntry& e) { return !e.isFavorite && e.chat.kind == "channel"; });
+  group("channel", [](const store::ChatEntry& e) {
+    return !e.isFavorite && e.chat.kind == "channel" && !crossesConnection(e);
+  });
   group("environments", [](const store::ChatEntry& e) { return !e.isFavorite && e.chat.kind == "environment"; });
   group("directs", [](const store::ChatEntry& e) { return !e.isFavorite && e.chat.kind == "direct"; });
-  // Chats shared with partner enterprises are not served by this service.
-  out.key("connections").beginArray().endArray();
+  group("connections", [](const store::ChatEntry& e) {
+    return !e.isFavorite && e.chat.kind == "channel" && crossesConnection(e);
+  });
+  if (!listedOnly) {
+    out.key("external_people").beginArray();
+    for (const auto& partner : reachablePartners(ctx, userId, access.enterprise.id)) writePartnerPerson(out, ctx, partner);
+    out.endArray();
+  }
   if (listedOnly) {
     std::int64_t unread = 0;
     for (const auto& entry : entries) unread += entry.unreadMessages;
@@ -153,7 +201,7 @@ Reply moveItem(ServiceContext& ctx, ApiRequest& request) {
   if (positionField == request.body.end() || !positionField->is_number_integer() || positionField->get<std::int64_t>() < 0)
     throw ApiError::invalidField("position", "O campo position deve ser um número inteiro não negativo.");
   auto open = openChat(ctx, chatId, caller.user.id);
-  const auto enterpriseId = open.access.enterprise.id;
+  const auto enterpriseId = open.workspaceId;
 
   auto style = ctx.chatStyles.find(enterpriseId, caller.user.id);
   if (!style["sort"].is_object()) style["sort"] = nlohmann::json::object();
@@ -172,29 +220,37 @@ Reply moveItem(ServiceContext& ctx, ApiRequest& request) {
   return {200, {{"message", "Ordenação salva."}, {"data", {{"chats_style", style}}}}};
 }
 
+// The pair's direct chat where the partner rule puts it (an existing one first), made when missing.
+store::DirectChat directWith(ServiceContext& ctx, std::int64_t callerId, std::int64_t workspaceId, std::int64_t otherId) {
+  const auto places = directPlaces(ctx, callerId, workspaceId, otherId);
+  if (places.empty()) throw ApiError::forbidden("Você não pode conversar com esta pessoa por aqui.");
+  for (const auto& place : places)
+    if (auto existing = ctx.chats.findDirect(place.hostEnterpriseId, callerId, otherId)) return {*existing, false};
+  const auto& place = places.front();
+  return ctx.chats.findOrCreateDirect(place.hostEnterpriseId, callerId, otherId, place.callerOrigin, place.otherOrigin);
+}
+
 Reply createDirect(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   const auto otherId = http::requireId(request.body, "user_id");
   auto access = scopedMember(ctx, request, caller.user.id);
   if (otherId == caller.user.id)
     throw ApiError::invalidField("user_id", "Não é possível abrir uma conversa consigo mesmo.");
-  auto other = memberOf(ctx, access.enterprise.id, otherId);
-  if (!other) throw ApiError::forbidden("Esta pessoa não faz parte da empresa.");
 
-  auto direct = ctx.chats.findOrCreateDirect(access.enterprise.id, caller.user.id, otherId);
+  auto direct = directWith(ctx, caller.user.id, access.enterprise.id, otherId);
   // Asking for the chat again brings it back to the caller's sidebar.
   ctx.chats.setListed(direct.chat.id, caller.user.id, true);
-  auto mine = ctx.chats.entryOf(direct.chat.id, caller.user.id, reachesEveryEnvironment(access));
+  auto mine = tryOpenChat(ctx, direct.chat.id, caller.user.id);
   if (!mine) throw chatNotFound();
-  auto record = chatSummaryRecord(ctx, *mine);
+  auto record = chatSummaryRecord(ctx, mine->entry);
 
   if (direct.created) {
     const auto socket = originSocket(request);
-    ctx.broadcaster.publish({enterpriseUserChannel(access.enterprise.id, caller.user.id)}, "chat.created",
+    ctx.broadcaster.publish({enterpriseUserChannel(mine->workspaceId, caller.user.id)}, "chat.created",
                             {{"data", record}}, socket);
-    if (auto theirs = ctx.chats.entryOf(direct.chat.id, otherId, reachesEveryEnvironment(*other)))
-      ctx.broadcaster.publish({enterpriseUserChannel(access.enterprise.id, otherId)}, "chat.created",
-                              {{"data", chatSummaryRecord(ctx, *theirs)}});
+    if (auto theirs = tryOpenChat(ctx, direct.chat.id, otherId))
+      ctx.broadcaster.publish({enterpriseUserChannel(theirs->workspaceId, otherId)}, "chat.created",
+                              {{"data", chatSummaryRecord(ctx, theirs->entry)}});
   }
   return {direct.created ? 201u : 200u,
           {{"message", direct.created ? "Conversa criada." : "Conversa encontrada."}, {"data", record}}};
@@ -204,7 +260,7 @@ Reply createDirect(ServiceContext& ctx, ApiRequest& request) {
 Reply typing(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto open = openChat(ctx, request.idParam("chat_id"), caller.user.id);
-  if (!open.entry.isParticipant) throw ApiError::forbidden("Você não participa desta conversa.");
+  if (auto refusal = writeRefusal(ctx, open, caller.user.id)) throw ApiError::forbidden(*refusal);
   auto flag = request.body.is_object() ? request.body.find("is_typing") : request.body.end();
   if (flag == request.body.end() || !flag->is_boolean())
     throw ApiError::invalidField("is_typing", "O campo is_typing deve ser verdadeiro ou falso.");
@@ -214,8 +270,8 @@ Reply typing(ServiceContext& ctx, ApiRequest& request) {
                                {"is_typing", flag->get<bool>()}};
   const auto socket = originSocket(request);
   std::vector<std::string> sidebars;
-  for (auto id : ctx.chats.participantIds(open.entry.chat.id))
-    if (id != caller.user.id) sidebars.push_back(enterpriseUserChannel(open.entry.chat.enterpriseId, id));
+  for (const auto& seat : ctx.chats.seats(open.entry.chat.id))
+    if (seat.userId != caller.user.id) sidebars.push_back(sidebarChannel(open.entry.chat, seat));
   ctx.broadcaster.publish({chatChannelName(open.entry.chat)}, "chat.user.typing", data, socket);
   ctx.broadcaster.publish(sidebars, "chat.user.typing", {{"data", data}});
   return {200, {{"message", "ok"}}};
@@ -224,12 +280,9 @@ Reply typing(ServiceContext& ctx, ApiRequest& request) {
 }  // namespace
 
 bool mayListenToChat(ServiceContext& ctx, std::int64_t userId, std::int64_t enterpriseId, std::int64_t chatId) {
-  auto chat = ctx.chats.findById(chatId);
-  if (!chat || chat->enterpriseId != enterpriseId) return false;
-  auto access = memberOf(ctx, enterpriseId, userId);
-  if (!access) return false;
-  auto entry = ctx.chats.entryOf(chatId, userId, reachesEveryEnvironment(*access));
-  return entry && (entry->isParticipant || chat->kind == "environment");
+  auto open = tryOpenChat(ctx, chatId, userId);
+  return open && open->entry.chat.enterpriseId == enterpriseId &&
+         (open->entry.isParticipant || open->entry.chat.kind == "environment");
 }
 
 void registerChatEndpoints(http::Router& router, ServiceContext& ctx) {

@@ -8,8 +8,9 @@ namespace zibo::api {
 
 void registerChatEndpoints(http::Router& router, ServiceContext& ctx);
 
-// Whether the user may listen on the chat's realtime channel: a member of its enterprise
-// who takes part in it (or reaches its environment, for an environment chat).
+// Whether the user may listen on the chat's realtime channel: someone who takes part in it, as a
+// member of its enterprise or as a partner's guest (PartnerAccess.h), or a member who reaches
+// its environment, for an environment chat.
 bool mayListenToChat(ServiceContext& ctx, std::int64_t userId, std::int64_t enterpriseId, std::int64_t chatId);
 
 }  // namespace zibo::api

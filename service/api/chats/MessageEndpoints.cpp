@@ -282,7 +282,7 @@ Reply markRead(ServiceContext& ctx, ApiRequest& request) {
 
   std::int64_t unread = 0;
   if (open.entry.isParticipant) unread = ctx.chatMessages.markRead(open.entry.chat.id, caller.user.id, messageId);
-  const auto total = ctx.chatMessages.totalUnread(open.entry.chat.enterpriseId, caller.user.id);
+  const auto total = ctx.chatMessages.totalUnread(open.workspaceId, caller.user.id);
   auto entry = ctx.chats.entryOf(open.entry.chat.id, caller.user.id, reachesEveryEnvironment(open.access));
   nlohmann::json chat = {{"id", open.entry.chat.id}, {"unread_messages", unread}, {"last_message", nullptr}};
   if (entry && entry->lastMessage) chat["last_message"] = chatMessageRecord(ctx, *entry->lastMessage);

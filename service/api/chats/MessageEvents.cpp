@@ -4,6 +4,8 @@
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/notifications/Notify.h"
 
+#include <map>
+
 namespace zibo::api {
 
 nlohmann::json announceNewMessage(ServiceContext& ctx, const store::Chat& chat, const store::StoredMessage& message) {
@@ -12,18 +14,27 @@ nlohmann::json announceNewMessage(ServiceContext& ctx, const store::Chat& chat, 
   ctx.broadcaster.publish({chatChannelName(chat)}, message.kind == "system" ? "chat.system.event" : "chat.message.sent",
                           record);
 
-  const auto enterprise = ctx.enterprises.findById(chat.enterpriseId);
+  // Each reader hears of it in the enterprise whose pages show them the chat: a guest of a
+  // partner enterprise in their own.
+  std::map<std::int64_t, std::string> uuids;
+  auto uuidOf = [&](std::int64_t enterpriseId) -> const std::string& {
+    auto [it, added] = uuids.try_emplace(enterpriseId);
+    if (added)
+      if (auto enterprise = ctx.enterprises.findById(enterpriseId)) it->second = enterprise->uuid;
+    return it->second;
+  };
   const auto authorId = message.base.author ? message.base.author->id : 0;
   for (const auto& participant : ctx.chatMessages.unreadCounts(chat.id)) {
     if (participant.userId == authorId) continue;
+    const auto workspace = participant.originEnterpriseId.value_or(chat.enterpriseId);
     ctx.broadcaster.publish({userChannel(participant.userId)}, "chat.message.received",
                             {{"data",
                               {{"chat_id", chat.id},
                                {"unread_messages", participant.unreadMessages},
-                               {"total_unread_messages", ctx.chatMessages.totalUnread(chat.enterpriseId, participant.userId)},
+                               {"total_unread_messages", ctx.chatMessages.totalUnread(workspace, participant.userId)},
                                {"last_message", record},
-                               {"enterprise_id", chat.enterpriseId},
-                               {"enterprise_uuid", enterprise ? enterprise->uuid : ""},
+                               {"enterprise_id", workspace},
+                               {"enterprise_uuid", uuidOf(workspace)},
                                {"channel", "chat." + chat.kind + "." + std::to_string(chat.id)}}}});
   }
   return record;

@@ -2,6 +2,7 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/chats/PartnerAccess.h"
 #include "api/enterprises/Connections.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/enterprises/InvitationMail.h"
@@ -178,8 +179,10 @@ Reply shareUsers(ServiceContext& ctx, ApiRequest& request) {
 Reply unshareUser(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto [connection, admin] = managedConnection(ctx, request, caller.user.id);
-  if (!ctx.connections.unshare(connection.id, admin.enterprise.id, request.idParam("user_id")))
+  const auto userId = request.idParam("user_id");
+  if (!ctx.connections.unshare(connection.id, admin.enterprise.id, userId))
     throw ApiError::notFound("Este membro não está compartilhado por sua empresa.");
+  endGuestAccess(ctx, connection.partnerOf(admin.enterprise.id), userId, admin.enterprise.id);
   announceConnectionsChanged(ctx, {connection.enterpriseAId, connection.enterpriseBId});
   return {200, {{"message", "Membro removido da conexão."}}};
 }
@@ -187,7 +190,10 @@ Reply unshareUser(ServiceContext& ctx, ApiRequest& request) {
 Reply endConnection(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
   auto [connection, admin] = managedConnection(ctx, request, caller.user.id);
+  const auto shared = ctx.connections.sharedUsers(connection.id);
   ctx.connections.remove(connection.id);
+  for (const auto& guest : shared)
+    endGuestAccess(ctx, connection.partnerOf(guest.enterpriseId), guest.userId, guest.enterpriseId);
   announceConnectionsChanged(ctx, {connection.enterpriseAId, connection.enterpriseBId});
   return {200, {{"message", "Conexão cancelada."}}};
 }
