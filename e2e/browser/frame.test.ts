@@ -44,3 +44,13 @@ test("going offline shows the overlay and coming back shows the toast", async ({
   await expect(page.getByText("Você está online novamente!")).toBeVisible();
   await expect(page.getByText("Sua conexão foi restaurada.")).toBeVisible();
 });
+
+test("a browser that says offline while the work service answers shows no overlay", async ({ page }) => {
+  // As on a machine without outside network: the browser's flag is false from the start.
+  await page.addInitScript(() => Object.defineProperty(Navigator.prototype, "onLine", { get: () => false }));
+  await page.goto("/login");
+  await expect(page.getByTestId("login-form")).toBeVisible();
+  await page.evaluate(() => window.dispatchEvent(new Event("offline")));
+  await page.waitForTimeout(500);
+  await expect(page.getByTestId("offline-overlay")).toBeHidden();
+});

@@ -1,10 +1,22 @@
 import { WifiOff } from "lucide-react";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 
-/** Covers the window while the browser is offline; "Try again" reloads the page. */
-export function OfflineOverlay() {
+/**
+ * Covers the window while the work service is out of reach. "Try again" asks the service first:
+ * reloading while it is still away would only bring the page back to this overlay.
+ */
+export function OfflineOverlay({ onTryAgain }: { onTryAgain: () => Promise<boolean> }) {
   // Rendered above the translations' waiting boundary, so it must not suspend.
   const { t } = useTranslation(undefined, { useSuspense: false });
+  const [checking, setChecking] = useState(false);
+  const tryAgain = async () => {
+    if (checking) return;
+    setChecking(true);
+    const reachable = await onTryAgain();
+    if (reachable) window.location.reload();
+    else setChecking(false);
+  };
   return (
     <div
       role="alertdialog"
@@ -22,8 +34,10 @@ export function OfflineOverlay() {
       </p>
       <button
         type="button"
-        onClick={() => window.location.reload()}
-        className="rounded-md bg-brand px-4 py-2 text-sm font-medium text-white hover:opacity-90"
+        onClick={() => void tryAgain()}
+        aria-busy={checking || undefined}
+        disabled={checking}
+        className="rounded-md bg-brand px-4 py-2 text-sm font-medium text-white hover:opacity-90 disabled:opacity-60"
       >
         {t("try_again", "Try Again")}
       </button>
