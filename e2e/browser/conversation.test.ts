@@ -25,7 +25,10 @@ test("two people talk: live delivery, read marks, edits, deletions, reactions an
   const enterprise = await demoEnterprise();
   const ana = await (await browser.newContext()).newPage();
   const bruno = await (await browser.newContext()).newPage();
-  ana.on("dialog", (dialog) => void dialog.accept());
+  // Every confirmation is the app's own dialog: an engine box would fail the journey.
+  ana.on("dialog", (dialog) => {
+    throw new Error(`unexpected ${dialog.type()} box: ${dialog.message()}`);
+  });
 
   await signInAs(bruno, demo.manager);
   await bruno.goto(`/c/${enterprise.uuid}/chat/directories/people`);
@@ -71,6 +74,9 @@ test("two people talk: live delivery, read marks, edits, deletions, reactions an
   // Ana deletes it; it keeps its place for Bruno as a deleted message.
   await openMenu(message(ana, "Podemos enviar amanhã cedo?"));
   await ana.getByRole("menuitem", { name: "Excluir" }).click();
+  const confirmDelete = ana.getByRole("alertdialog", { name: "Excluir mensagem?" });
+  await expect(confirmDelete).toContainText("Esta ação não pode ser desfeita.");
+  await confirmDelete.getByRole("button", { name: "Excluir" }).click();
   await expect(message(bruno, "Esta mensagem foi apagada")).toBeVisible();
   await expect(message(bruno, "Podemos enviar amanhã cedo?")).toHaveCount(0);
 

@@ -2,6 +2,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
+import { ConfirmDialog } from "../../enterprise/components/Dialogs";
 import { useEnterprisePeopleQuery } from "../chatQueries";
 import type { ChatDetail, ChatPerson } from "../chatRecords";
 import { useChat } from "../registry/ChatProvider";
@@ -166,9 +167,7 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
       composer.current?.focus();
     },
     onSaveEdit: (message, text) => conversation.edit(message, text),
-    onDelete: (message) => {
-      if (window.confirm("Excluir mensagem?\n\nEsta ação não pode ser desfeita. A mensagem será apagada para todos os participantes.")) void conversation.remove(message);
-    },
+    onDelete: (message) => setDeleting(message),
     onReact: (message, emoji) => void conversation.react(message, emoji),
     onRetry: (message) => conversation.retry(message),
     onDiscard: (message) => conversation.discard(message),
@@ -229,6 +228,7 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
   const drop = useFileDrop((files) => composer.current?.addFiles(files));
   const [viewing, setViewing] = useState<{ items: ViewerItem[]; start: number } | null>(null);
   const [forwarding, setForwarding] = useState<Message | null>(null);
+  const [deleting, setDeleting] = useState<Message | null>(null);
 
   return (
     <div className="relative flex min-h-0 flex-1 flex-col" data-testid="conversation-view" {...drop.handlers}>
@@ -266,6 +266,19 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
         />
       )}
       {forwarding && <ForwardDialog message={forwarding} onClose={() => setForwarding(null)} />}
+      <ConfirmDialog
+        open={deleting !== null}
+        title="Excluir mensagem?"
+        description="Esta ação não pode ser desfeita. A mensagem será apagada para todos os participantes."
+        confirmLabel={t("delete_message_confirm", "Excluir")}
+        cancelLabel={t("cancel")}
+        danger
+        onConfirm={() => {
+          if (deleting) void conversation.remove(deleting);
+          setDeleting(null);
+        }}
+        onOpenChange={(open) => !open && setDeleting(null)}
+      />
       {viewing && <MediaViewer items={viewing.items} start={viewing.start} onClose={() => setViewing(null)} />}
       {drop.over && (
         <div className="pointer-events-none absolute inset-0 z-30 flex items-center justify-center bg-violet-50/80 text-sm font-medium text-violet-800 dark:bg-violet-950/80 dark:text-violet-100">
