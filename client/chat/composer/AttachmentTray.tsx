@@ -1,5 +1,6 @@
 import { X } from "lucide-react";
 import { useEffect, useMemo, useState } from "react";
+import { useTranslation } from "react-i18next";
 import { AudioPlayer } from "../../shared/audio/AudioPlayer";
 import { fileSize } from "../conversation/messageText";
 import { attachmentKind, chipExtension } from "./attachments";
@@ -21,18 +22,20 @@ function RemoveButton({ label, onClick }: { label: string; onClick: () => void }
 }
 
 function FileChip({ file, onRemove }: { file: File; onRemove: () => void }) {
+  const { t } = useTranslation();
   return (
     <li className="flex items-center gap-1 rounded bg-zinc-100 px-2 py-1 text-xs dark:bg-zinc-800" data-testid="attachment-chip">
       <span className="rounded bg-zinc-300 px-1 text-[10px] font-semibold uppercase dark:bg-zinc-600">{chipExtension(file.name)}</span>
       <span className="max-w-40 truncate">{file.name}</span>
       <span className="text-zinc-500">{fileSize(file.size)}</span>
-      <RemoveButton label={`Remover ${file.name}`} onClick={onRemove} />
+      <RemoveButton label={t("chat_page.composer.remove_file", { name: file.name, defaultValue: "Remover {{name}}" })} onClick={onRemove} />
     </li>
   );
 }
 
 /** A thumbnail that opens a preview; a file whose contents do not match its type falls back to a chip. */
 function Thumbnail({ file, url, onRemove, onOpen }: { file: File; url: string; onRemove: () => void; onOpen: () => void }) {
+  const { t } = useTranslation();
   const [broken, setBroken] = useState(false);
   if (broken) return <FileChip file={file} onRemove={onRemove} />;
   const name = file.name || "Pré-visualização";
@@ -46,7 +49,7 @@ function Thumbnail({ file, url, onRemove, onOpen }: { file: File; url: string; o
         )}
       </button>
       <span className="absolute top-0.5 right-0.5">
-        <RemoveButton label={`Remover ${file.name}`} onClick={onRemove} />
+        <RemoveButton label={t("chat_page.composer.remove_file", { name: file.name, defaultValue: "Remover {{name}}" })} onClick={onRemove} />
       </span>
     </li>
   );
@@ -80,6 +83,7 @@ interface AttachmentTrayProps {
 
 /** The message's attachments and kept voice clips, each removable. */
 export function AttachmentTray({ files, clips, onRemoveFile, onRemoveClip }: AttachmentTrayProps) {
+  const { t } = useTranslation();
   const urls = useObjectUrls(files);
   const [previewing, setPreviewing] = useState<File | null>(null);
   if (files.length === 0 && clips.length === 0) return null;
@@ -101,7 +105,7 @@ export function AttachmentTray({ files, clips, onRemoveFile, onRemoveClip }: Att
       {clips.map((clip, index) => (
         <div key={clip.url} className="flex items-center gap-2" data-testid="kept-clip">
           <AudioPlayer url={clip.url} duration={clip.seconds} bars={56} />
-          <RemoveButton label="Descartar áudio" onClick={() => onRemoveClip(index)} />
+          <RemoveButton label={t("chat_page.composer.discard_audio", "Descartar áudio")} onClick={() => onRemoveClip(index)} />
         </div>
       ))}
       {previewing && previewUrl && <Preview file={previewing} url={previewUrl} onClose={() => setPreviewing(null)} />}

@@ -222,7 +222,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
             <p className="font-medium">{`Respondendo a ${props.replyTo.author?.name || "Usuário"}`}</p>
             <p className="truncate text-zinc-600 dark:text-zinc-300">{replyPreview(props.replyTo)}</p>
           </div>
-          <button type="button" aria-label="Cancelar resposta" onClick={props.onCancelReply} className="rounded p-0.5 hover:bg-zinc-200 dark:hover:bg-zinc-700">
+          <button type="button" aria-label={t("chat_page.composer.cancel_reply", "Cancelar resposta")} onClick={props.onCancelReply} className="rounded p-0.5 hover:bg-zinc-200 dark:hover:bg-zinc-700">
             <X className="size-3" aria-hidden />
           </button>
         </div>
@@ -249,8 +249,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
               ref={input}
               hostCandidates={candidates}
               currentUser={user ? { id: user.id, status: user.status === "absent" ? "absent" : "online" } : null}
-              placeholder="Escreva uma mensagem"
-              ariaLabel="Mensagem"
+              placeholder={t("chat_page.composer.placeholder", "Escreva uma mensagem")}
+              ariaLabel={t("chat_page.composer.input_label", "Mensagem")}
               disabled={handing}
               onChange={onChange}
               onSubmit={() => void submit()}
@@ -291,7 +291,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
                 <Mic className="size-4" aria-hidden />
               </button>
               <Popover.Root open={emojiOpen} onOpenChange={setEmojiOpen}>
-                <Popover.Trigger className={iconButton} aria-label="Emoji" title="Emoji">
+                <Popover.Trigger className={iconButton} aria-label={t("chat_page.composer.emoji", "Emoji")} title={t("chat_page.composer.emoji", "Emoji")}>
                   <Smile className="size-4" aria-hidden />
                 </Popover.Trigger>
                 <Popover.Portal>

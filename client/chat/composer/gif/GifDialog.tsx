@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
 import { FormDialog } from "../../../enterprise/components/Dialogs";
 import { isNearScrollEnd } from "../../../shared/scrollEnd";
 import { downloadGif, fetchGifPage, GIF_LOAD_ERROR, GifServiceError, LatestRequest, type GifItem } from "./gifSearch";
@@ -19,6 +20,7 @@ const EMPTY: GridState = { items: [], nextPage: null, loading: true, error: null
  * keystroke, more results near the end of the grid. Only the newest request's answer is used.
  */
 export function GifDialog({ open, onOpenChange, onPick }: { open: boolean; onOpenChange: (open: boolean) => void; onPick: (file: File) => void }) {
+  const { t } = useTranslation();
   const [query, setQuery] = useState("");
   const [grid, setGrid] = useState<GridState>(EMPTY);
   const latest = useRef(new LatestRequest());
@@ -84,7 +86,7 @@ export function GifDialog({ open, onOpenChange, onPick }: { open: boolean; onOpe
             ))}
           </div>
         )}
-        {grid.loading && <p className="p-2 text-center text-xs text-zinc-500">Carregando…</p>}
+        {grid.loading && <p className="p-2 text-center text-xs text-zinc-500">{t("chat_page.composer.gifs_loading", "Carregando…")}</p>}
       </div>
       <p className="mt-2 text-right text-[10px] text-zinc-500">Powered by KLIPY</p>
     </FormDialog>

@@ -3,8 +3,10 @@ import { Popover } from "radix-ui";
 import { useState } from "react";
 import { DayPicker } from "react-day-picker";
 import "react-day-picker/style.css";
-import { ptBR } from "react-day-picker/locale";
+import { enUS, ptBR } from "react-day-picker/locale";
+import { useTranslation } from "react-i18next";
 import { FormDialog } from "../../../enterprise/components/Dialogs";
+import { dateLanguage } from "../../../shared/dateLabels";
 import { checkSchedule, dayButtonLabel, defaultSlot, deviceTimeZone, slotLabel, TIME_SLOTS, type CalendarDay } from "./scheduleTime";
 
 interface ScheduleDialogProps {
@@ -27,6 +29,7 @@ export function ScheduleDialog(props: ScheduleDialogProps) {
 }
 
 function ScheduleForm({ onOpenChange, hasContent, busy, onConfirm }: ScheduleDialogProps) {
+  const { t, i18n } = useTranslation();
   const zone = deviceTimeZone();
   const [day, setDay] = useState<CalendarDay | null>(null);
   const [slot, setSlot] = useState(() => defaultSlot(new Date(), zone));
@@ -48,13 +51,13 @@ function ScheduleForm({ onOpenChange, hasContent, busy, onConfirm }: ScheduleDia
       <div className="flex gap-2">
         <Popover.Root open={calendarOpen} onOpenChange={setCalendarOpen}>
           <Popover.Trigger className="flex-1 rounded-md border border-zinc-300 px-3 py-2 text-left text-sm dark:border-zinc-700" data-testid="schedule-day">
-            {dayButtonLabel(day, new Date(), zone)}
+            {dayButtonLabel(day, new Date(), zone, { t, language: i18n.language })}
           </Popover.Trigger>
           <Popover.Portal>
             <Popover.Content className="z-[70] rounded-md border border-zinc-200 bg-white p-2 shadow-lg dark:border-zinc-700 dark:bg-zinc-900" sideOffset={4}>
               <DayPicker
                 mode="single"
-                locale={ptBR}
+                locale={dateLanguage(i18n.language) === "en" ? enUS : ptBR}
                 selected={selected}
                 disabled={{ before: startOfToday() }}
                 startMonth={startOfToday()}
@@ -67,7 +70,7 @@ function ScheduleForm({ onOpenChange, hasContent, busy, onConfirm }: ScheduleDia
           </Popover.Portal>
         </Popover.Root>
         <select
-          aria-label="Horário"
+          aria-label={t("chat_page.composer.schedule_time", "Horário")}
           value={slot}
           onChange={(event) => setSlot(event.currentTarget.value)}
           className="rounded-md border border-zinc-300 px-2 py-2 text-sm dark:border-zinc-700 dark:bg-zinc-900"

@@ -1,8 +1,11 @@
 import { describe, expect, it } from "vitest";
+import { translationsIn } from "../../../shared/translationHarness";
 import { checkSchedule, dayButtonLabel, defaultSlot, NEEDS_CONTENT_MESSAGE, NEEDS_FUTURE_MESSAGE, scheduledInstant, slotLabel, TIME_SLOTS } from "./scheduleTime";
 
 const SAO_PAULO = "America/Sao_Paulo";
 const NEW_YORK = "America/New_York";
+const inPortuguese = { t: translationsIn("pt-BR").t, language: "pt-BR" };
+const inEnglish = { t: translationsIn("en").t, language: "en" };
 
 describe("the times offered", () => {
   it("are 96 quarters of an hour labelled by hour and minutes", () => {
@@ -24,17 +27,18 @@ describe("the times offered", () => {
 describe("the date button", () => {
   const now = new Date("2025-03-14T15:00:00Z");
   it.each([
-    [null, "Selecione a data"],
-    ["2025-03-14", "Hoje"],
-    ["2025-03-15", "Amanhã"],
-    ["2025-04-02", "2 de abr"],
-  ])("%s reads %s", (day, label) => {
-    expect(dayButtonLabel(day, now, SAO_PAULO)).toBe(label);
+    [null, "Selecione a data", "Selecione a data"],
+    ["2025-03-14", "Hoje", "Today"],
+    ["2025-03-15", "Amanhã", "Tomorrow"],
+    ["2025-04-02", "2 de abr", "Apr 2"],
+  ])("%s reads %s, in English %s", (day, portugueseLabel, englishLabel) => {
+    expect(dayButtonLabel(day, now, SAO_PAULO, inPortuguese)).toBe(portugueseLabel);
+    expect(dayButtonLabel(day, now, SAO_PAULO, inEnglish)).toBe(englishLabel);
   });
 
   it("knows today by the zone's calendar, not by UTC", () => {
     // 23:30 in São Paulo is already the next day in UTC.
-    expect(dayButtonLabel("2025-03-14", new Date("2025-03-15T02:30:00Z"), SAO_PAULO)).toBe("Hoje");
+    expect(dayButtonLabel("2025-03-14", new Date("2025-03-15T02:30:00Z"), SAO_PAULO, inPortuguese)).toBe("Hoje");
   });
 });
 

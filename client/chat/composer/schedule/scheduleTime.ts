@@ -1,6 +1,6 @@
 import { tz, TZDate } from "@date-fns/tz";
 import { format } from "date-fns";
-import { ptBR } from "date-fns/locale";
+import { formatDate, type DateWords } from "../../../shared/dateLabels";
 
 /**
  * Choosing when a scheduled message goes out. The user picks a calendar day and a wall-clock time
@@ -51,14 +51,14 @@ export function defaultSlot(now: Date, zone: string): TimeSlot {
   return `${pad((hour + 1) % 24)}:00`;
 }
 
-/** The date button: "Selecione a data", "Hoje", "Amanhã" or the day and short month ("15 de mar"). */
-export function dayButtonLabel(day: CalendarDay | null, now: Date, zone: string): string {
+/** The date button: "Selecione a data", "Hoje", "Amanhã" or the day and short month ("15 de mar", "Mar 15"). */
+export function dayButtonLabel(day: CalendarDay | null, now: Date, zone: string, { t, language }: DateWords): string {
   if (!day) return "Selecione a data";
   const today = dayIn(now, zone);
-  if (day === today) return "Hoje";
-  if (day === nextDay(today)) return "Amanhã";
+  if (day === today) return t("dates.today", "Hoje");
+  if (day === nextDay(today)) return t("dates.tomorrow", "Amanhã");
   const [y, m, d] = day.split("-").map(Number) as [number, number, number];
-  return format(new Date(y, m - 1, d), "d 'de' MMM", { locale: ptBR });
+  return formatDate(new Date(y, m - 1, d), "dayShortMonth", language);
 }
 
 /** The instant at which the zone's clocks show that time on that day. */
