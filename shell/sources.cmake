@@ -15,6 +15,8 @@ set(ZIBO_SHELL_BRIDGE_SOURCES
   bridge/plugins/updater_plugin.cpp
   bridge/plugins/window_plugin.cpp
   chat_notifications/chat_notifications.cpp
+  chat_notifications/notification_groups.cpp
+  chat_notifications/repeated_failure_log.cpp
   persistence/background_worker.cpp
   persistence/file_io.cpp
   persistence/settings_store.cpp)

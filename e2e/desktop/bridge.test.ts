@@ -75,11 +75,11 @@ describe("the native bridge in the desktop app", () => {
     expect(desktop.readLog()).toContain("[ZiboNotif] requestAuthorization granted=true");
   });
 
-  it("replaces a notification that reuses an identifier", async () => {
+  it("replaces a notification without a thread only when it reuses an identifier", async () => {
     const displayed = async () => Number((await desktop.run("dunstctl", ["count", "displayed"])).trim());
     const before = await displayed();
     const post = (identifier: string, body: string) =>
-      invoke("send_chat_notification", { title: "Bruno", body, route: "/c/u/chat/7/messages", identifier, threadId: "7" });
+      invoke("send_chat_notification", { title: "Bruno", body, route: "/manage-enterprises", identifier, threadId: "" });
     await post("zibo-2", "primeira");
     await waitUntil(async () => (await displayed()) === before + 1, "the first notification");
     await post("zibo-2", "segunda");

@@ -29,8 +29,8 @@ describe("the desktop app with a notification service that never answers", () =>
 
   it("answers send_chat_notification once the request is handed over, not when the service answers", async () => {
     const answers = [];
-    for (const identifier of ["zibo-1", "zibo-2", "zibo-3"]) {
-      answers.push(await invoke("send_chat_notification", { title: "Ana", body: "Oi", route: "/c/u/chat/1/messages", identifier, threadId: "1" }));
+    for (const chat of ["1", "2", "3"]) {
+      answers.push(await invoke("send_chat_notification", { title: "Ana", body: "Oi", route: `/c/u/chat/${chat}/messages`, identifier: `zibo-${chat}`, threadId: chat }));
     }
     for (const answer of answers) expect(answer).toMatchObject({ ok: true });
     // Answered before the service's silence was even noticed: an answer that waited for the
@@ -43,10 +43,11 @@ describe("the desktop app with a notification service that never answers", () =>
     expect(await invoke("plugin:window|show", { label: "main" })).toMatchObject({ ok: null });
     await waitUntil(async () => (await desktop.window())?.mapped === true, "the window to show again");
 
-    await waitUntil(
-      () => desktop.readLog().split("[ZiboNotif] add request failed: Timeout was reached").length > 3,
-      "each unanswered request to be logged",
-    );
+    // Three requests, each unanswered: the failure is logged once, its repeats only counted.
+    const failureLines = () => desktop.readLog().split("[ZiboNotif] add request failed: Timeout was reached").length - 1;
+    await waitUntil(() => failureLines() > 0, "the unanswered requests to be logged");
+    await new Promise((settle) => setTimeout(settle, 1_000));
+    expect(failureLines()).toBe(1);
   });
 
   it("answers the permission query from what it knows: unknown is the page's default", async () => {

@@ -135,7 +135,8 @@ describe("the desktop app serving the client", () => {
     expect(field("Name")).toBe("Zibo");
     expect(field("Icon")).toBe("app.zibo.Desktop");
     expect(field("Categories")).toBe("Office;ProjectManagement;");
-    expect(field("Exec")).toBe(`"${join(release, "app")}"`);
+    expect(field("Exec")).toBe(`"${join(release, "app")}" %u`);
+    expect(field("MimeType")).toBe("x-scheme-handler/zibo;");
     // Docks match the running window to the entry by its class.
     expect(field("StartupWMClass")).toBe((await desktop.window())?.wmClass);
     for (const size of [16, 24, 32, 48, 64, 128, 256]) {

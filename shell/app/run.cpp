@@ -39,7 +39,12 @@ int run(std::span<const std::string_view> arguments) {
   std::error_code no_path;
   const auto executable_path = std::filesystem::read_symlink("/proc/self/exe", no_path);
   const std::string executable = no_path ? "/proc/self/exe" : executable_path.string();
-  const bool automation = std::ranges::find(arguments, "--automation") != arguments.end();
+  // Options start with "-"; anything else is an address to open (a zibo:// link the desktop
+  // entry's %u hands over).
+  std::vector<std::string_view> options;
+  std::vector<std::string_view> addresses;
+  for (const auto argument : arguments) (argument.starts_with("-") ? options : addresses).push_back(argument);
+  const bool automation = std::ranges::find(options, "--automation") != options.end();
   const auto& product = config::kProduct;
 
   // The plug-in services that keep files, in registration order: the settings store opens on
@@ -65,11 +70,12 @@ int run(std::span<const std::string_view> arguments) {
   bool restart = false;
   {
     platform::gtk::GtkShell shell(*context, folders, *log, disk_worker.executor(), {.automation = automation});
-    status = shell.run(std::string(product.executable_name).c_str());
+    status = shell.run(std::string(product.executable_name).c_str(), addresses);
     restart = shell.restart_requested();
   }
   disk_worker.drain();
-  if (restart) restart_process(executable, arguments);
+  // The links of this launch were opened already; the restarted app starts without them.
+  if (restart) restart_process(executable, options);
   return status;
 }
 

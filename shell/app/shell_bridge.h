@@ -50,6 +50,9 @@ class ShellBridge final : public AppHandle {
   void on_page_event(std::string event, std::function<void(const nlohmann::json& payload)> listener) {
     events_.listen_natively(std::move(event), std::move(listener));
   }
+  // Calls `hook` each time the page starts listening for `event`.
+  void on_page_listen(std::string event, std::function<void()> hook) { events_.on_page_listen(std::move(event), std::move(hook)); }
+  bool has_page_listener(std::string_view event) const { return events_.has_page_listener(event); }
 
   bridge::Dispatcher& dispatcher() { return dispatcher_; }
   bridge::ResourceTable& resources() { return resources_; }

@@ -13,8 +13,19 @@ bool is_valid_event_name(std::string_view name) {
 
 std::uint32_t EventHub::listen(std::string event, std::uint32_t handler_callback, PageGeneration page) {
   const auto id = next_id_++;
-  listeners_.push_back({std::move(event), id, handler_callback, page});
+  listeners_.push_back({event, id, handler_callback, page});
+  for (const auto& [name, hook] : listen_hooks_) {
+    if (name == event) hook();
+  }
   return id;
+}
+
+void EventHub::on_page_listen(std::string event, std::function<void()> hook) {
+  listen_hooks_.emplace_back(std::move(event), std::move(hook));
+}
+
+bool EventHub::has_page_listener(std::string_view event) const {
+  return std::ranges::any_of(listeners_, [&](const Listener& l) { return l.event == event && l.page == page_.current_page(); });
 }
 
 bool EventHub::unlisten(std::string_view event, std::uint32_t listener_id) {

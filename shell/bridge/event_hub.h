@@ -25,6 +25,9 @@ class EventHub {
   bool unlisten(std::string_view event, std::uint32_t listener_id);
   // The shell's own listener: hears every emit of `event`, the page's included ("plugin:event|emit").
   void listen_natively(std::string event, std::function<void(const Json& payload)> listener);
+  // Calls `hook` each time a page starts listening for `event`.
+  void on_page_listen(std::string event, std::function<void()> hook);
+  bool has_page_listener(std::string_view event) const;
 
   // Delivers {event, id, payload} to every listener of `event`; an event without listeners is
   // dropped. Returns an error text when a delivery to the page failed.
@@ -43,6 +46,7 @@ class EventHub {
   std::uint32_t next_id_ = 1;
   std::vector<Listener> listeners_;
   std::vector<std::pair<std::string, std::function<void(const Json&)>>> native_listeners_;
+  std::vector<std::pair<std::string, std::function<void()>>> listen_hooks_;
 };
 
 }  // namespace app_lib::bridge

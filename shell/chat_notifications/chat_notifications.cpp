@@ -5,6 +5,20 @@ namespace app_lib {
 SetOnce<std::shared_ptr<AppHandle>> APP_HANDLE;
 
 namespace chat_notifications {
+namespace {
+// Requests without a thread keep the page's identifier, apart from the chats' own.
+constexpr std::string_view kMessagePrefix = "message:";
+}
+
+ChatNotifications::ChatNotifications(NotificationCenter& center, persistence::LogSink& log,
+                                     persistence::Scheduler& scheduler, SetOnce<std::shared_ptr<AppHandle>>& app_handle)
+    : center_(center),
+      log_(log),
+      app_handle_(app_handle),
+      failures_(log, scheduler, std::string(kLogTarget), "[ZiboNotif] add request failed: "),
+      groups_(center, scheduler, [this](const std::optional<std::string>& error) { outcome(error); }) {
+  center_.set_close_handler([this](const std::string& identifier) { groups_.closed(identifier); });
+}
 
 void ChatNotifications::setup(std::shared_ptr<AppHandle> handle) {
   // The handle goes in before the delegate, so a click never finds the cell empty.
@@ -24,9 +38,16 @@ void ChatNotifications::send(const std::string& title, const std::string& body, 
       .thread_identifier = thread_id.empty() ? std::nullopt : std::optional<std::string>(thread_id),
       .route = route,
   };
-  center_.add(request, [this](const std::optional<std::string>& error) {
-    if (error) log_.warn(kLogTarget, "[ZiboNotif] add request failed: " + *error);
-  });
+  if (request.thread_identifier) {
+    groups_.post(std::move(request));
+    return;
+  }
+  request.identifier = std::string(kMessagePrefix) + identifier;
+  center_.add(request, [this](const std::optional<std::string>& error) { outcome(error); });
+}
+
+void ChatNotifications::outcome(const std::optional<std::string>& error) {
+  if (error) failures_.failed(*error);
 }
 
 void ChatNotifications::did_receive_response(const std::optional<std::string>& route) {

@@ -20,10 +20,14 @@ class NotificationCenter {
   virtual ~NotificationCenter() = default;
   using ErrorCallback = std::function<void(std::optional<std::string> error)>;
   using ClickHandler = std::function<void(std::optional<std::string> route)>;
+  using CloseHandler = std::function<void(const std::string& identifier)>;
 
   // `handler` is called with the carried route when the user clicks a notification (its
   // default action), or nullopt when the notification carries none.
   virtual void set_delegate(ClickHandler handler) = 0;
+  // `handler` is called with a request's identifier once its notification is gone from the
+  // screen (dismissed, clicked or expired).
+  virtual void set_close_handler(CloseHandler handler) = 0;
   virtual void request_authorization(std::function<void(bool granted)> completion) = 0;
   virtual void add(const NotificationRequest& request, ErrorCallback completion) = 0;
 };

@@ -34,6 +34,7 @@ struct Window final : platform::AppWindow {
 };
 struct Center final : chat_notifications::NotificationCenter {
   void set_delegate(ClickHandler) override {}
+  void set_close_handler(CloseHandler) override {}
   void request_authorization(std::function<void(bool)> done) override { done(true); }
   void add(const chat_notifications::NotificationRequest&, ErrorCallback done) override { done(std::nullopt); }
 };
@@ -66,11 +67,11 @@ struct Harness {
   Window window;
   Center center;
   Log log;
-  chat_notifications::ChatNotifications notifications{center, log};
+  Timers timers;
+  chat_notifications::ChatNotifications notifications{center, log, timers};
   Dock dock;
   Notifier notifier;
   Process process;
-  Timers timers;
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "zibo-bridge-fuzz";
   ShellBridge bridge{BridgeServices{page, window, notifications, dock, notifier, process, log, timers,
                                     [](persistence::Task) {},  // no disk writes while fuzzing

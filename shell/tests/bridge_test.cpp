@@ -11,6 +11,7 @@
 #include "bridge/permissions.h"
 #include "bridge/program_commands.h"
 #include "chat_notifications/chat_notifications.h"
+#include "manual_scheduler.h"
 
 using namespace app_lib;
 using bridge::Answer;
@@ -24,6 +25,7 @@ struct RecordingCenter final : chat_notifications::NotificationCenter {
   int authorisations = 0;
   std::optional<std::string> add_error;
   void set_delegate(ClickHandler handler) override { delegate = std::move(handler); }
+  void set_close_handler(CloseHandler) override {}
   void request_authorization(std::function<void(bool)> completion) override {
     ++authorisations;
     completion(false);
@@ -68,8 +70,9 @@ struct BridgeFixture {
   RecordingCenter center;
   RecordingLog log;
   RecordingDock dock;
+  ManualScheduler clock;
   SetOnce<std::shared_ptr<AppHandle>> handle_cell;
-  chat_notifications::ChatNotifications notifications{center, log, handle_cell};
+  chat_notifications::ChatNotifications notifications{center, log, clock, handle_cell};
   bridge::Dispatcher dispatcher;
 
   BridgeFixture() { bridge::add_program_commands(dispatcher, notifications, dock); }

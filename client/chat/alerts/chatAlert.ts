@@ -129,10 +129,4 @@ export function showsRoute(currentPath: string, route: string): boolean {
   return shown.length === wanted.length && shown.every((segment, at) => segment.toLowerCase() === wanted[at]!.toLowerCase());
 }
 
-/**
- * A route is followed only when it is a path of this app: one leading "/" (so no scheme and no
- * other host), no backslash (which browsers read as "/"), no control characters.
- */
-export function isInAppRoute(route: unknown): route is string {
-  return typeof route === "string" && /^\/(?![/\\])[^\\\u0000-\u001f\u007f]*$/.test(route);
-}
+export { isInAppRoute } from "../../core/routes/inAppRoute";

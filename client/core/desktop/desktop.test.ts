@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { announceLanguage, isDesktop, onChatNotificationClicked, sendChatNotification, setDockBadge } from "./desktop";
+import { announceLanguage, isDesktop, onAppRouteRequested, onChatNotificationClicked, sendChatNotification, setDockBadge } from "./desktop";
 
 const notification = { title: "Ana", body: "Oi", route: "/c/u/chat/1/messages", identifier: "m-1", threadId: "chat-1" };
 
@@ -20,8 +20,10 @@ describe("outside the shell", () => {
     await expect(setDockBadge("3")).resolves.toBeUndefined();
     await expect(sendChatNotification(notification)).resolves.toBe(false);
     await expect(announceLanguage("en")).resolves.toBeUndefined();
-    const remove = await onChatNotificationClicked(() => {});
-    expect(() => remove()).not.toThrow();
+    for (const listen of [onChatNotificationClicked, onAppRouteRequested]) {
+      const remove = await listen(() => {});
+      expect(() => remove()).not.toThrow();
+    }
   });
 });
 
@@ -58,11 +60,14 @@ describe("inside the shell", () => {
     await expect(setDockBadge("1")).resolves.toBeUndefined();
   });
 
-  it("hands over the clicked route, ignoring payloads that are not text", async () => {
+  it.each([
+    ["chat-notification-clicked", onChatNotificationClicked],
+    ["open-app-route", onAppRouteRequested],
+  ] as const)("hands over the route of %s, ignoring payloads that are not text", async (event, listen) => {
     const { listeners, unlisten } = install(async () => null);
     const routes: string[] = [];
-    const remove = await onChatNotificationClicked((route) => routes.push(route));
-    const emit = listeners.get("chat-notification-clicked");
+    const remove = await listen((route) => routes.push(route));
+    const emit = listeners.get(event);
     emit?.({ payload: "/c/u/chat/1/messages?x=a b" });
     emit?.({ payload: { route: "/nope" } });
     expect(routes).toEqual(["/c/u/chat/1/messages?x=a b"]);

@@ -75,6 +75,24 @@ export async function onChatNotificationClicked(handler: (route: string) => void
   }
 }
 
+/**
+ * Calls back with the in-app route of every zibo:// link the app is asked to open (a link in an
+ * e-mail, handed over by the shell); resolves to the removal. The shell keeps a link that comes
+ * before anyone listens until the first listener.
+ */
+export async function onAppRouteRequested(handler: (route: string) => void): Promise<() => void> {
+  const shell = bridge();
+  if (!shell) return () => {};
+  try {
+    return await shell.listen("open-app-route", ({ payload }) => {
+      if (typeof payload === "string") handler(payload);
+    });
+  } catch (failure) {
+    console.warn("[desktop] open-app-route listen falhou:", failure);
+    return () => {};
+  }
+}
+
 /** Unminimises, shows and focuses the main window, in that order; an error is thrown to the caller. */
 export async function bringWindowForward(): Promise<void> {
   const shell = requireBridge();

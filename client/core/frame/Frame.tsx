@@ -1,5 +1,6 @@
 import { Tooltip } from "radix-ui";
 import { Toaster } from "sonner";
+import { useDesktopRouteOpening } from "../desktop/useDesktopRouteOpening";
 import { EnterprisePreferencesProvider, SelectedCardProvider, TaskDetailsProvider } from "../holders/FrameHolders";
 import { AppRoutes } from "../routes/AppRoutes";
 import { DesktopUpdate } from "../update/UpdateBanner";
@@ -12,6 +13,7 @@ function ThemedToaster() {
 
 /** Everything inside the holders: theme, tooltips, the card holders, the routes and the toasts. */
 export function Frame() {
+  useDesktopRouteOpening();
   return (
     <div className="min-h-screen bg-white font-sans text-zinc-900 antialiased dark:bg-zinc-950 dark:text-zinc-100">
       <ThemeProvider>

@@ -102,22 +102,28 @@ export class DesktopEnvironment {
     return join(this.env.XDG_STATE_HOME!, bundleIdentifier, "logs", "Zibo.log");
   }
 
-  /** Starts the app (or another copy of it) through WebKitWebDriver; the session drives its main web view. */
-  async launch(binary: string = appBinary): Promise<DesktopApp> {
+  /**
+   * Starts the app (or another copy of it) through WebKitWebDriver; the session drives its main
+   * web view. `args` go after the automation flag (a zibo:// link to open, say).
+   */
+  async launch(binary: string = appBinary, args: string[] = []): Promise<DesktopApp> {
     const port = await freePort();
     const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: this.env, stdio: "ignore" });
     const baseUrl = `http://127.0.0.1:${port}`;
     await waitUntil(async () => (await fetch(`${baseUrl}/status`)).ok, "WebKitWebDriver to listen");
     const session = await WebDriverSession.create(baseUrl, {
-      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] },
     });
     const appPid = await waitUntil(() => childrenOf(driver.pid!).find((pid) => commandOf(pid) === binary), "the app process");
     return new DesktopApp(this, driver, session, appPid);
   }
 
-  /** Runs the app binary again, as a user launching it while it runs; resolves with its exit status. */
-  async launchAgain(): Promise<number> {
-    const child = spawn(appBinary, [], { env: this.env, stdio: "ignore" });
+  /**
+   * Runs the app binary again, as a user launching it while it runs (with `args`, as a zibo://
+   * link opens it); resolves with its exit status.
+   */
+  async launchAgain(...args: string[]): Promise<number> {
+    const child = spawn(appBinary, args, { env: this.env, stdio: "ignore" });
     return new Promise((resolveExit) => child.once("exit", (code) => resolveExit(code ?? -1)));
   }
 

@@ -27,6 +27,19 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
 
 bool timed_out(const GError* error) { return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT); }
 
+// The three characters that make plain text markup; quotes matter only inside tags.
+std::string markup_escaped(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (c == '&') escaped += "&amp;";
+    else if (c == '<') escaped += "&lt;";
+    else if (c == '>') escaped += "&gt;";
+    else escaped += c;
+  }
+  return escaped;
+}
+
 }  // namespace
 
 DbusNotificationCenter::DbusNotificationCenter(GDBusConnection* bus, std::string app_name, std::string desktop_entry,
@@ -59,6 +72,8 @@ DbusNotificationCenter::~DbusNotificationCenter() {
 
 void DbusNotificationCenter::set_delegate(ClickHandler handler) { click_ = std::move(handler); }
 
+void DbusNotificationCenter::set_close_handler(CloseHandler handler) { closed_ = std::move(handler); }
+
 void DbusNotificationCenter::call(const char* method, GVariant* parameters, const GVariantType* reply_type,
                                   Reply done) {
   if (!bus_) {
@@ -78,10 +93,16 @@ void DbusNotificationCenter::call(const char* method, GVariant* parameters, cons
 void DbusNotificationCenter::ask_capabilities() {
   if (asking_) return;
   asking_ = true;
-  call("GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"), [this](GVariant*, const GError* error) {
+  call("GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"), [this](GVariant* reply, const GError* error) {
     asking_ = false;
     if (!error) {
       permission_ = true;
+      const char** capabilities = nullptr;
+      g_variant_get(reply, "(^a&s)", &capabilities);
+      for (const char** capability = capabilities; capability && *capability; ++capability) {
+        if (std::string_view(*capability) == "body-markup") body_markup_ = true;
+      }
+      g_free(capabilities);
     } else if (timed_out(error)) {
       log_.warn(kLogTarget, "the notification service did not answer within " +
                                 std::to_string(kServiceTimeout.count()) + " ms");
@@ -125,8 +146,9 @@ GVariant* DbusNotificationCenter::notify_parameters(const std::string& title, co
     g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
   }
   if (thread) g_variant_builder_add(&hints, "{sv}", "x-zibo-thread", g_variant_new_string(thread->c_str()));
+  const std::string shown_body = body_markup_ ? markup_escaped(body) : body;
   return g_variant_new("(susssasa{sv}i)", app_name_.c_str(), replaces, desktop_entry_.c_str(), title.c_str(),
-                       body.c_str(), &actions, &hints, -1);
+                       shown_body.c_str(), &actions, &hints, -1);
 }
 
 void DbusNotificationCenter::add(const chat_notifications::NotificationRequest& request, ErrorCallback completion) {
@@ -136,17 +158,19 @@ void DbusNotificationCenter::add(const chat_notifications::NotificationRequest& 
   GVariant* parameters = notify_parameters(request.title, request.body, posted.service_id,
                                            request.thread_identifier, /*with_click=*/true);
   call("Notify", parameters, G_VARIANT_TYPE("(u)"),
-       [this, identifier = request.identifier, completion = std::move(completion)](GVariant* reply, const GError* error) {
+       [this, identifier = request.identifier, route = request.route,
+        completion = std::move(completion)](GVariant* reply, const GError* error) {
          if (error) {
            completion(std::string(error->message));
            return;
          }
          std::uint32_t service_id = 0;
          g_variant_get(reply, "(u)", &service_id);
-         if (const auto it = posted_.find(identifier); it != posted_.end()) {
-           it->second.service_id = service_id;
-           identifiers_[service_id] = identifier;
-         }
+         // Also when the replaced notification closed meanwhile: this one is on screen now.
+         auto& shown = posted_[identifier];
+         shown.service_id = service_id;
+         shown.route = route;
+         identifiers_[service_id] = identifier;
          completion(std::nullopt);
        });
 }
@@ -170,11 +194,12 @@ void DbusNotificationCenter::on_action(std::uint32_t service_id, const std::stri
 void DbusNotificationCenter::on_closed(std::uint32_t service_id) {
   const auto identifier = identifiers_.find(service_id);
   if (identifier == identifiers_.end()) return;
-  if (const auto posted = posted_.find(identifier->second);
-      posted != posted_.end() && posted->second.service_id == service_id) {
-    posted_.erase(posted);
-  }
+  const std::string closed = identifier->second;
   identifiers_.erase(identifier);
+  const auto posted = posted_.find(closed);
+  if (posted == posted_.end() || posted->second.service_id != service_id) return;  // replaced since
+  posted_.erase(posted);
+  if (closed_) closed_(closed);
 }
 
 void DbusNotificationCenter::on_signal(GDBusConnection*, const char*, const char*, const char*, const char* signal,

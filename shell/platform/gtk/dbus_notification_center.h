@@ -34,6 +34,7 @@ class DbusNotificationCenter final : public chat_notifications::NotificationCent
   DbusNotificationCenter& operator=(const DbusNotificationCenter&) = delete;
 
   void set_delegate(ClickHandler handler) override;
+  void set_close_handler(CloseHandler handler) override;
   // Granted when the service answers; refused when there is none or it does not answer in time.
   void request_authorization(std::function<void(bool granted)> completion) override;
   // Completes once the service has taken the notification, or with its error or the timeout.
@@ -63,7 +64,10 @@ class DbusNotificationCenter final : public chat_notifications::NotificationCent
   std::string desktop_entry_;
   persistence::LogSink& log_;
   ClickHandler click_;
+  CloseHandler closed_;
   std::optional<bool> permission_;
+  // The service reads bodies as markup: text is escaped so it shows as written.
+  bool body_markup_ = false;
   bool asking_ = false;
   std::vector<std::function<void(bool)>> waiting_for_answer_;
   std::map<std::string, Posted> posted_;              // by the page's identifier

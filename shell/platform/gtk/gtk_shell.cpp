@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "app/status_menu.h"
 #include "persistence/file_io.h"
@@ -43,9 +44,11 @@ GtkShell::GtkShell(const Context& context, const persistence::UserFolders& folde
   const std::string id(context.product.bundle_identifier);
   // The program name is the bundle identifier: it names the window's class (below, at start-up).
   g_set_prgname(id.c_str());
-  application_.reset(gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  // Every launch's arguments reach the running instance, so a second launch can hand over links.
+  application_.reset(gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
   g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this);
+  g_signal_connect(application_.get(), "command-line", G_CALLBACK(on_command_line), this);
   g_signal_connect(application_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
 }
 
@@ -54,10 +57,14 @@ GtkShell::~GtkShell() {
   g_signal_handlers_disconnect_by_data(application_.get(), this);
 }
 
-int GtkShell::run(const char* program_name) {
-  // Our own flags are not GApplication's: hand it the program name only.
-  char* argv[] = {const_cast<char*>(program_name), nullptr};
-  const int status = g_application_run(G_APPLICATION(application_.get()), 1, argv);
+int GtkShell::run(const char* program_name, std::span<const std::string_view> addresses) {
+  // Our own flags are not GApplication's: hand it the program name and the addresses only.
+  std::vector<std::string> owned{program_name};
+  for (const auto address : addresses) owned.emplace_back(address);
+  std::vector<char*> argv;
+  for (auto& argument : owned) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int status = g_application_run(G_APPLICATION(application_.get()), static_cast<int>(owned.size()), argv.data());
   return status != 0 ? status : exit_code_;
 }
 
@@ -89,7 +96,8 @@ void GtkShell::on_startup(GApplication*, gpointer self) {
       std::string(shell->context_.product.product_name), std::string(shell->context_.product.bundle_identifier),
       shell->log_);
   shell->chat_notifications_ =
-      std::make_unique<chat_notifications::ChatNotifications>(*shell->notification_center_, shell->log_);
+      std::make_unique<chat_notifications::ChatNotifications>(*shell->notification_center_, shell->log_,
+                                                              shell->scheduler_);
   shell->create_web_context();
   shell->install_actions();
   shell->install_status_icon();
@@ -121,6 +129,25 @@ void GtkShell::on_activate(GApplication*, gpointer self) {
   window.focus();
   shell->log_.info(kTarget, "window main ready");
   shell->setup_chat_notifications();
+}
+
+// In the running instance, for its own launch and for every later one (which then exits).
+int GtkShell::on_command_line(GApplication* application, GApplicationCommandLine* command_line, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  int count = 0;
+  gchar** arguments = g_application_command_line_get_arguments(command_line, &count);
+  bool any_address = false;
+  bool any_route = false;
+  for (int i = 1; i < count; ++i) {
+    any_address = true;
+    any_route = shell->route_opener_.open(arguments[i]) || any_route;
+  }
+  g_strfreev(arguments);
+  // A later launch with only refused addresses opens nothing, not even the window.
+  if (!g_application_command_line_get_is_remote(command_line) || !any_address || any_route) {
+    g_application_activate(application);
+  }
+  return 0;
 }
 
 void GtkShell::on_shutdown(GApplication*, gpointer self) {
@@ -169,7 +196,18 @@ GtkMainWindow& GtkShell::ensure_main_window() {
         .product = context_.product,
     });
     bridge_->on_page_event(std::string(kLanguageEvent), [this](const nlohmann::json& language) {
-      if (language.is_string()) set_status_menu_language(language.get_ref<const std::string&>());
+      if (!language.is_string()) return;
+      set_status_menu_language(language.get_ref<const std::string&>());
+      chat_notifications_->set_language(language.get<std::string>());
+    });
+    const std::string route_event(links::kOpenRouteEvent);
+    bridge_->on_page_listen(route_event, [this] { route_opener_.page_listening(); });
+    route_opener_.attach({
+        .listening = [this, route_event] { return bridge_ && bridge_->has_page_listener(route_event); },
+        .emit = [this, route_event](const std::string& route) -> std::optional<std::string> {
+          if (!bridge_) return "the application is shutting down";
+          return bridge_->emit(route_event, nlohmann::json(route));
+        },
     });
     transport_->attach(*bridge_);
     downloads_ = std::make_unique<GtkDownloads>(web_context_.get(), main_window_->gtk_window(),

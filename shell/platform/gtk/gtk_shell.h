@@ -1,15 +1,20 @@
 #pragma once
 // The GTK application: single instance on the session bus (a second launch reopens the hidden
-// window), the event loop, the window `main`, the quit paths and the status-area icon.
+// window and hands over the zibo:// addresses it was given), the event loop, the window `main`,
+// the quit paths and the status-area icon.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "app/context.h"
 #include "app/shell_bridge.h"
 #include "bridge/plugins/plugins.h"
 #include "chat_notifications/chat_notifications.h"
+#include "links/app_route_opener.h"
 #include "persistence/background_worker.h"
 #include "persistence/shell_log.h"
 #include "persistence/user_folders.h"
@@ -36,8 +41,9 @@ class GtkShell final : public bridge::ProcessControl {
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
-  // Runs the event loop until the application quits; returns the exit status.
-  int run(const char* program_name);
+  // Runs the event loop until the application quits; returns the exit status. `addresses` are
+  // the launch's zibo:// links; a launch while the app runs hands them to the running one.
+  int run(const char* program_name, std::span<const std::string_view> addresses = {});
   void quit();
   void restart() override;
   void exit(int code) override;
@@ -47,6 +53,7 @@ class GtkShell final : public bridge::ProcessControl {
  private:
   static void on_startup(GApplication*, gpointer self);
   static void on_activate(GApplication*, gpointer self);
+  static int on_command_line(GApplication*, GApplicationCommandLine*, gpointer self);
   static void on_shutdown(GApplication*, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
 
@@ -65,6 +72,7 @@ class GtkShell final : public bridge::ProcessControl {
   persistence::Executor disk_;
   LaunchOptions options_;
   GlibScheduler scheduler_;
+  links::AppRouteOpener route_opener_{log_, scheduler_};
   bool restart_requested_ = false;
   int exit_code_ = 0;
   GObjectPtr<GtkApplication> application_;
