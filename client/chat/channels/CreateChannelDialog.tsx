@@ -12,6 +12,7 @@ import { chatMessagesPath } from "../useChatActions";
 import { channelNameLength, cutChannelName, isCreatableName, MAX_CHANNEL_NAME } from "./channelName";
 import { channelService } from "./channelService";
 import { addableMembers } from "./members";
+import { PartnerPickList, usePartnerInvitees } from "./PartnerInvitees";
 import { failureText } from "./useWebhooks";
 
 function randomAccent(): string {
@@ -35,6 +36,7 @@ export default function CreateChannelDialog({ onClose }: { onClose: () => void }
   const [members, setMembers] = useState<string[]>([]);
   const [busy, setBusy] = useState(false);
   const candidates = addableMembers(people, [], user?.id, search);
+  const invitees = addableMembers(usePartnerInvitees(enterprise?.id ?? null), [], user?.id, search);
 
   const create = async () => {
     if (!isCreatableName(name) || busy) return;
@@ -142,6 +144,7 @@ export default function CreateChannelDialog({ onClose }: { onClose: () => void }
                     );
                   })}
                 </ul>
+                <PartnerPickList people={invitees} picked={members} onToggle={(id, on) => setMembers((list) => (on ? [...list, id] : list.filter((x) => x !== id)))} />
               </div>
             )}
             <div className="flex justify-end gap-2">

@@ -9,6 +9,7 @@ import { chatKeys } from "../chatKeys";
 import { useEnterprisePeopleQuery } from "../chatQueries";
 import { channelService } from "./channelService";
 import { addableMembers, addedMessage, memberActions, memberGroups, ROLE_LABELS, roleOf, withoutMember, withRole } from "./members";
+import { PartnerPickList, usePartnerInvitees } from "./PartnerInvitees";
 import { failureText } from "./useWebhooks";
 
 const small = "rounded-md px-2 py-1 text-xs hover:bg-zinc-100 disabled:opacity-50 dark:hover:bg-zinc-800";
@@ -63,6 +64,8 @@ function AddMembers({ chat, people, onDone }: { chat: ChatDetail; people: ChatPe
   const [picked, setPicked] = useState<string[]>([]);
   const [busy, setBusy] = useState(false);
   const candidates = addableMembers(people, chat.participants, user?.id, search);
+  const { enterprise } = useEnterpriseContext();
+  const invitees = addableMembers(usePartnerInvitees(enterprise?.id ?? null), chat.participants, user?.id, search);
 
   const add = async () => {
     setBusy(true);
@@ -89,7 +92,7 @@ function AddMembers({ chat, people, onDone }: { chat: ChatDetail; people: ChatPe
         className="rounded-md border border-zinc-300 px-2 py-1 text-sm dark:border-zinc-700 dark:bg-zinc-800"
       />
       <ul className="flex max-h-48 flex-col overflow-y-auto">
-        {candidates.length === 0 && <li className="px-2 py-1 text-sm text-zinc-500">Ninguém para adicionar</li>}
+        {candidates.length === 0 && invitees.length === 0 && <li className="px-2 py-1 text-sm text-zinc-500">Ninguém para adicionar</li>}
         {candidates.map((person) => {
           const id = String(person.id);
           return (
@@ -107,6 +110,7 @@ function AddMembers({ chat, people, onDone }: { chat: ChatDetail; people: ChatPe
           );
         })}
       </ul>
+      <PartnerPickList people={invitees} picked={picked} onToggle={(id, on) => setPicked((list) => (on ? [...list, id] : list.filter((x) => x !== id)))} />
       <div className="flex justify-end gap-2">
         <button type="button" className={small} onClick={onDone}>
           Cancelar

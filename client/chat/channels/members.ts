@@ -40,7 +40,7 @@ export function memberActions(participant: ChatParticipant, myId: unknown, canMa
 }
 
 /** People who may be added: not in the chat yet and not the signed-in user, matching the search. */
-export function addableMembers(people: ChatPerson[], participants: Array<ChatParticipant | null> | undefined, myId: unknown, search: string) {
+export function addableMembers<P extends ChatPerson>(people: P[], participants: Array<ChatParticipant | null> | undefined, myId: unknown, search: string): P[] {
   const inChat = new Set((participants ?? []).flatMap((p) => (p?.user?.id !== undefined ? [String(p.user.id)] : [])));
   return people.filter((person) => person.id !== undefined && !inChat.has(String(person.id)) && !sameId(person.id, myId) && matches(person, search));
 }

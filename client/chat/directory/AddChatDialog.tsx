@@ -13,9 +13,12 @@ import { useDirectory } from "./useDirectory";
 export default function AddChatDialog({ variant, onClose, onCreateChannel }: { variant: DirectoryVariant; onClose: () => void; onCreateChannel?: () => void }) {
   const { t } = useTranslation();
   const { chats } = useChat();
-  const { rows, newPeople, isLoading, openChat, openDirectChat } = useDirectory(variant);
+  const { rows, newPeople, partners, isLoading, openChat, openDirectChat } = useDirectory(variant);
   const missing = rows.filter((chat) => !chats[String(chat.id)]);
-  const empty = !isLoading && missing.length === 0 && newPeople.length === 0;
+  // Partner people without a chat yet; their chats, if any, are among the rows.
+  const newPartners = partners.flatMap((entry) => (entry.kind === "person" ? [entry.person] : []));
+  const startWith = [...newPeople, ...newPartners];
+  const empty = !isLoading && missing.length === 0 && startWith.length === 0;
 
   return (
     <Dialog.Root open onOpenChange={(open) => !open && onClose()}>
@@ -59,7 +62,7 @@ export default function AddChatDialog({ variant, onClose, onCreateChannel }: { v
                 }}
               />
             ))}
-            {newPeople.map((person) => (
+            {startWith.map((person) => (
               <PersonRow
                 key={String(person.id)}
                 person={person}

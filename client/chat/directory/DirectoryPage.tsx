@@ -22,12 +22,11 @@ const EMPTY_TEXTS: Record<DirectoryVariant, [key: string, portuguese: string]> =
 
 function DirectoryList({ variant }: { variant: DirectoryVariant }) {
   const { t } = useTranslation();
-  const { rows, newPeople, isLoading, isError, openChat, openDirectChat } = useDirectory(variant);
+  const { rows, newPeople, partners, isLoading, isError, openChat, openDirectChat } = useDirectory(variant);
   if (isLoading) return <p className="p-4 text-sm text-zinc-500">{t("chat_page.sidebar.loading")}</p>;
   if (isError) return <p className="p-4 text-sm text-red-600">{t("chat_page.directories.load_failed", "Não foi possível carregar as conversas.")}</p>;
 
   const own = variant === "people" ? rows.filter((chat) => !chat.is_external) : rows;
-  const partners = variant === "people" ? rows.filter((chat) => chat.is_external) : [];
   return (
     <div className="flex flex-col gap-4">
       {rows.length === 0 && (
@@ -47,12 +46,16 @@ function DirectoryList({ variant }: { variant: DirectoryVariant }) {
         </section>
       )}
       {partners.length > 0 && (
-        <section>
-          <h2 className="px-3 pb-1 text-xs font-medium text-zinc-500 uppercase">Zibo Connect</h2>
+        <section data-testid="directory-partners">
+          <h2 className="px-3 pb-1 text-xs font-medium text-zinc-500 uppercase">{t("chat_page.partner_group", "Zibo Connect")}</h2>
           <ul className="flex flex-col gap-0.5">
-            {partners.map((chat) => (
-              <DirectoryChatRow key={String(chat.id)} chat={chat} onOpen={(picked) => void openChat(picked)} />
-            ))}
+            {partners.map((entry) =>
+              entry.kind === "chat" ? (
+                <DirectoryChatRow key={`chat-${String(entry.chat.id)}`} chat={entry.chat} onOpen={(picked) => void openChat(picked)} />
+              ) : (
+                <PersonRow key={`person-${String(entry.person.id)}`} person={entry.person} onMessage={(picked) => void openDirectChat(picked)} />
+              ),
+            )}
           </ul>
         </section>
       )}

@@ -1,6 +1,6 @@
 import { MessageCirclePlus } from "lucide-react";
 import { useTranslation } from "react-i18next";
-import type { ChatPerson, ChatSummary } from "../chatRecords";
+import type { ChatPerson, ChatSummary, PartnerEnterprise } from "../chatRecords";
 import { ChatAvatar } from "../components/ChatAvatar";
 import { membersLabel } from "./directoryEntries";
 
@@ -28,8 +28,8 @@ export function DirectoryChatRow({ chat, onOpen }: { chat: ChatSummary; onOpen: 
   );
 }
 
-/** A person to start a direct chat with. */
-export function PersonRow({ person, onMessage }: { person: ChatPerson; onMessage: (person: ChatPerson) => void }) {
+/** A person to start a direct chat with; someone of a partner enterprise shows it. */
+export function PersonRow({ person, onMessage }: { person: ChatPerson & { origin_enterprise?: PartnerEnterprise | null }; onMessage: (person: ChatPerson) => void }) {
   const { t } = useTranslation();
   const asChat: ChatSummary = {
     id: `person-${String(person.id)}`,
@@ -44,6 +44,9 @@ export function PersonRow({ person, onMessage }: { person: ChatPerson; onMessage
         <span className="truncate text-sm font-medium">{person.name}</span>
         {person.email && <span className="truncate text-xs text-zinc-500">{person.email}</span>}
       </span>
+      {person.origin_enterprise?.name && (
+        <span className="rounded bg-violet-100 px-1.5 text-xs text-violet-800 dark:bg-violet-900 dark:text-violet-100">{person.origin_enterprise.name}</span>
+      )}
       <button
         type="button"
         onClick={() => onMessage(person)}

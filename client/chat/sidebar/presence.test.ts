@@ -30,6 +30,11 @@ describe("the presence dot of a direct chat", () => {
     expect(directPresence({ id: 8, kind: "channel", status: "online" }, withBruno("online"))).toBeNull();
   });
 
+  it("takes the stated status of someone of a partner enterprise, who is never on this enterprise's channel", () => {
+    expect(directPresence({ ...bruno("online"), is_external: true }, presentMembers([SELF]))).toBe("online");
+    expect(directPresence({ ...bruno("offline"), is_external: true }, withBruno("online"))).toBe("offline");
+  });
+
   it("matches the member by id, whatever type the chat gives it in", () => {
     expect(directPresence({ ...bruno("offline"), user: { id: "2" } }, withBruno("online"))).toBe("online");
     expect(directPresence({ ...bruno("offline"), user: { id: 3, name: "Bruno" } }, withBruno("online"))).toBe("offline");

@@ -18,12 +18,14 @@ export function presentMembers(onlineUsers: readonly PresenceMember[]): PresentM
  * all, both ways: arrivals turn the dot on without waiting for the next chat list. Whether they
  * are away comes from the chat's status, which `toggle.user.status` keeps current; a status of
  * "offline" only says they were not there when the list loaded, so for someone who arrived since,
- * the status they joined with decides.
+ * the status they joined with decides. Someone of a partner enterprise is never on this
+ * enterprise's channel: for them the chat's status, which the service reads from their own, decides.
  */
 export function directPresence(chat: ChatSummary, present: PresentMembers): Presence | null {
   if (chat.kind !== "direct") return null;
   const stated = presenceOf(chat.status);
   const otherId = chat.user?.id;
+  if (chat.is_external === true) return stated;
   if (present === null || otherId === undefined || otherId === null || otherId === "") return stated;
   const member = present.get(String(otherId));
   if (!member) return "offline";
