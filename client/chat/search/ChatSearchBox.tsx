@@ -1,6 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Search, X } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 import { isServiceError } from "../../core/api/serviceError";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
@@ -35,6 +36,7 @@ const row = "flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left tex
  * is scoped to that chat until the chip is removed.
  */
 export function ChatSearchBox({ chat }: { chat: ChatSummary }) {
+  const { t } = useTranslation();
   const navigate = useNavigate();
   const { enterprise } = useEnterpriseContext();
   const { chats } = useChat();
@@ -88,7 +90,7 @@ export function ChatSearchBox({ chat }: { chat: ChatSummary }) {
 
   if (!open) {
     return (
-      <button type="button" aria-label="Buscar" title="Buscar (Ctrl+F)" data-testid="chat-search-open" onClick={() => setOpen(true)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+      <button type="button" aria-label={t("search_button", "Buscar")} title={`${t("search_button", "Buscar")} (Ctrl+F)`} data-testid="chat-search-open" onClick={() => setOpen(true)} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
         <Search className="size-4 text-zinc-500" aria-hidden />
       </button>
     );
@@ -103,7 +105,7 @@ export function ChatSearchBox({ chat }: { chat: ChatSummary }) {
           <span data-testid="chat-search-scope" className="flex max-w-24 shrink-0 items-center gap-1 rounded bg-zinc-100 px-1 text-xs dark:bg-zinc-800">
             <ChatAvatar chat={scope} size={14} />
             <span className="truncate">{scope.name}</span>
-            <button type="button" aria-label="Buscar em todas as conversas" onClick={() => setScoped(false)}>
+            <button type="button" aria-label={t("chat_page.search.search_everywhere", "Buscar em todas as conversas")} onClick={() => setScoped(false)}>
               <X className="size-3" aria-hidden />
             </button>
           </span>
@@ -111,8 +113,8 @@ export function ChatSearchBox({ chat }: { chat: ChatSummary }) {
         <input
           ref={input}
           value={text}
-          aria-label="Buscar mensagens"
-          placeholder={scope ? "Buscar nesta conversa" : "Buscar mensagens ou @conversa"}
+          aria-label={t("chat_page.search.search_messages", "Buscar mensagens")}
+          placeholder={scope ? t("chat_page.search.in_this_chat", "Buscar nesta conversa") : t("chat_page.search.messages_or_chat", "Buscar mensagens ou @conversa")}
           onChange={(event) => setText(event.target.value)}
           onKeyDown={(event) => {
             if (event.key === "Backspace" && text === "" && scope) setScoped(false);

@@ -41,7 +41,7 @@ function useGlobalHits(text: string, enabled: boolean) {
 
 /** `/chat/{chat_id}/search?q=…[&global=true][&page=n]`: the hits of a search, paged. */
 export default function SearchPage() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const navigate = useNavigate();
   const { chat_id: chatId = "" } = useParams();
   const [params] = useSearchParams();
@@ -130,7 +130,7 @@ export default function SearchPage() {
           </Link>
         )}
       </div>
-      {!searchable && <p className="text-sm text-zinc-500">Digite ao menos 2 caracteres para buscar.</p>}
+      {!searchable && <p className="text-sm text-zinc-500">{t("chat_page.search.too_short", "Digite ao menos 2 caracteres para buscar.")}</p>}
       {searchable && query.isPending && <p className="text-sm text-zinc-500">{t("searching_results", "Buscando...")}</p>}
       {failure && <p className="text-sm text-red-600">{failure}</p>}
       {searchable && query.isSuccess && hits.length === 0 && <p className="text-sm text-zinc-500">{t("no_messages_found", "Nenhuma mensagem encontrada.")}</p>}
@@ -142,7 +142,7 @@ export default function SearchPage() {
               <span className="flex items-center gap-2 text-xs text-zinc-500">
                 <span className="font-medium text-zinc-800 dark:text-zinc-200">{hit.sender?.name ?? "Webhook"}</span>
                 <span>{placeLabel(hit.chatKind, hit.chatName, t("direct_message_label", "Mensagem direta"))}</span>
-                <span className="ml-auto">{hitDateLabel(hitDate(hit.created_at), now)}</span>
+                <span className="ml-auto">{hitDateLabel(hitDate(hit.created_at), now, { t, language: i18n.language })}</span>
               </span>
               <span className="text-sm break-words whitespace-pre-wrap">
                 <Highlighted text={snippetAround(hitText(hit), text)} query={text} />
@@ -152,15 +152,15 @@ export default function SearchPage() {
         ))}
       </ul>
       {lastPage > 1 && (
-        <nav className="flex items-center justify-center gap-3 text-sm" aria-label="Páginas">
+        <nav className="flex items-center justify-center gap-3 text-sm" aria-label={t("chat_page.search.pages", "Páginas")}>
           <button type="button" disabled={page <= 1} onClick={() => go(page - 1)} className="rounded-md border border-zinc-300 px-3 py-1 disabled:opacity-40 dark:border-zinc-700">
-            Anterior
+            {t("previous", "Anterior")}
           </button>
           <span>
             {page} / {lastPage}
           </span>
           <button type="button" disabled={page >= lastPage} onClick={() => go(page + 1)} className="rounded-md border border-zinc-300 px-3 py-1 disabled:opacity-40 dark:border-zinc-700">
-            Próxima
+            {t("next", "Próxima")}
           </button>
         </nav>
       )}

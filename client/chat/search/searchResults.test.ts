@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { translationsIn } from "../../shared/translationHarness";
 import { hitDate, hitDateLabel, mergeHits, pageOf, pageParam, placeLabel, snippetAround } from "./searchResults";
 
 describe("search results", () => {
@@ -12,11 +13,13 @@ describe("search results", () => {
   });
 
   it.each([
-    [new Date(2026, 11, 15, 9, 5), "Hoje às 09:05"],
-    [new Date(2026, 11, 14, 23, 59), "Ontem às 23:59"],
-    [new Date(2026, 2, 3, 18, 40), "3 de mar, 18:40"],
-  ])("labels %s as %j", (date, label) => {
-    expect(hitDateLabel(date, new Date(2026, 11, 15, 12, 0))).toBe(label);
+    [new Date(2026, 11, 15, 9, 5), "Hoje às 09:05", "Today at 09:05"],
+    [new Date(2026, 11, 14, 23, 59), "Ontem às 23:59", "Yesterday at 23:59"],
+    [new Date(2026, 2, 3, 18, 40), "3 de mar, 18:40", "Mar 3, 18:40"],
+  ])("labels %s as %j, in English %j", (date, portuguese, english) => {
+    const now = new Date(2026, 11, 15, 12, 0);
+    expect(hitDateLabel(date, now, { t: translationsIn("pt-BR").t, language: "pt-BR" })).toBe(portuguese);
+    expect(hitDateLabel(date, now, { t: translationsIn("en").t, language: "en" })).toBe(english);
   });
 
   it("reads instants with an offset as instants and plain times as local", () => {

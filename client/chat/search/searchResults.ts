@@ -1,3 +1,4 @@
+import { calendarDayOffset, dayAtTime, formatDate, hoursMinutes, type DateWords } from "../../shared/dateLabels";
 import { parseServiceDate } from "../../shared/serviceDate";
 import { firstMatchAt } from "./highlight";
 import type { MessageHit } from "./searchRecords";
@@ -30,18 +31,13 @@ export function hitDate(value: string | null | undefined): Date | null {
   return parseServiceDate(value);
 }
 
-const pad = (n: number) => String(n).padStart(2, "0");
-const MONTHS = ["jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"];
-
-/** "Hoje às 09:05", "Ontem às 18:40", else "3 de mar, 09:05". */
-export function hitDateLabel(date: Date | null, now: Date): string {
+/** "Hoje às 09:05", "Ontem às 18:40", else "3 de mar, 09:05" ("Mar 3, 09:05"). */
+export function hitDateLabel(date: Date | null, now: Date, { t, language }: DateWords): string {
   if (!date) return "";
-  const time = `${pad(date.getHours())}:${pad(date.getMinutes())}`;
-  const day = (d: Date) => new Date(d.getFullYear(), d.getMonth(), d.getDate()).getTime();
-  const days = Math.round((day(now) - day(date)) / 86_400_000);
-  if (days === 0) return `Hoje às ${time}`;
-  if (days === 1) return `Ontem às ${time}`;
-  return `${date.getDate()} de ${MONTHS[date.getMonth()]}, ${time}`;
+  const days = calendarDayOffset(date, now);
+  if (days === 0) return dayAtTime(t("dates.today", "Hoje"), date, t);
+  if (days === -1) return dayAtTime(t("dates.yesterday", "Ontem"), date, t);
+  return `${formatDate(date, "dayShortMonth", language)}, ${hoursMinutes(date)}`;
 }
 
 /** Where a hit was said: "# canal", the environment's name, or the direct-message label. */
