@@ -21,10 +21,11 @@ const GRID_PREVIEW = 6;
 const addressOf = (file: ChatFile) => safeMediaUrl({ url: file.url ?? null, path: file.path ?? null });
 
 function DocumentRow({ file }: { file: ChatFile }) {
+  const { i18n } = useTranslation();
   const name = fileName(file);
   const url = addressOf(file);
   const sender = file.message?.sender?.name;
-  const day = sentDay(file);
+  const day = sentDay(file, i18n.language);
   return (
     <li className="flex items-center gap-3 rounded-md px-3 py-2 hover:bg-zinc-50 dark:hover:bg-zinc-900" data-testid="file-row">
       <FileTile name={name} />
@@ -128,7 +129,7 @@ export default function FilesPage() {
                 </ul>
               </section>
             )}
-            {listing.isLoadingMore && <p className="text-center text-xs text-zinc-500">Carregando…</p>}
+            {listing.isLoadingMore && <p className="text-center text-xs text-zinc-500">{t("chat_page.files.loading_more", "Carregando…")}</p>}
           </div>
         )}
       </div>

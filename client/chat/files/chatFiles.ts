@@ -1,3 +1,4 @@
+import { formatDate } from "../../shared/dateLabels";
 import { parseMessageTime } from "../conversation/messageTime";
 
 /** Files of a chat as the files tab lists them (every field may be missing). */
@@ -58,10 +59,8 @@ export function fileName(file: ChatFile): string {
   return "Arquivo";
 }
 
-/** "dd/mm/yyyy" of the message that brought the file, or "". */
-export function sentDay(file: ChatFile): string {
+/** The day of the message that brought the file, in the language's numeric form ("dd/MM/yyyy"), or "". */
+export function sentDay(file: ChatFile, language: string | undefined): string {
   const date = parseMessageTime(file.message?.created_at);
-  if (!date) return "";
-  const pad = (n: number) => String(n).padStart(2, "0");
-  return `${pad(date.getDate())}/${pad(date.getMonth() + 1)}/${date.getFullYear()}`;
+  return date ? formatDate(date, "numeric", language) : "";
 }
