@@ -14,7 +14,7 @@ describe("emoji picker", () => {
     expect(within(bar).getAllByRole("button").map((b) => b.getAttribute("aria-label"))).toEqual([
       "Sorrisos", "Natureza", "Comida", "Atividade", "Lugares", "Objetos", "Símbolos", "Bandeiras",
     ]);
-    fireEvent.click(within(screen.getByRole("region", { name: "Sorrisos" })).getByRole("button", { name: "Grinning Face" }));
+    fireEvent.click(within(screen.getByRole("region", { name: "Sorrisos" })).getByRole("button", { name: "rosto risonho" }));
     expect(onPick).toHaveBeenCalledWith({ id: "grinning", native: "😀" });
     unmount();
 

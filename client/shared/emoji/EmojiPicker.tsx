@@ -1,5 +1,6 @@
 import { Apple, Car, Clock, Flag, Heart, Leaf, Lightbulb, Loader2, Search, Smile, Volleyball, type LucideIcon } from "lucide-react";
 import { useEffect, useMemo, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
 import { activeSection, loadEmojiCatalogue, searchEmoji, type EmojiCatalogue, type EmojiItem, type EmojiSection } from "./emojiCatalogue";
 import { readRecentEmoji, rememberEmoji } from "./recentEmoji";
 
@@ -55,6 +56,8 @@ function EmojiGrid({ emojis, onPick }: { emojis: readonly EmojiItem[]; onPick(em
 
 /** The shared emoji picker: recent emoji, the data set's categories and a search. */
 export function EmojiPicker({ onPick, exclude }: EmojiPickerProps) {
+  const { i18n } = useTranslation();
+  const language = i18n.resolvedLanguage ?? i18n.language ?? "pt-BR";
   const [catalogue, setCatalogue] = useState<EmojiCatalogue | null>(null);
   const [failed, setFailed] = useState(false);
   const [query, setQuery] = useState("");
@@ -67,14 +70,14 @@ export function EmojiPicker({ onPick, exclude }: EmojiPickerProps) {
 
   useEffect(() => {
     let alive = true;
-    loadEmojiCatalogue().then(
+    loadEmojiCatalogue(language).then(
       (loaded) => alive && setCatalogue(loaded),
       () => alive && setFailed(true),
     );
     return () => {
       alive = false;
     };
-  }, []);
+  }, [language]);
 
   const excludeKey = (exclude ?? []).join("\n");
   const excluded = useMemo(() => new Set(excludeKey ? excludeKey.split("\n") : []), [excludeKey]);

@@ -1,6 +1,6 @@
 import type { EmojiMartData } from "@emoji-mart/data";
 import { beforeEach, describe, expect, it } from "vitest";
-import { activeSection, catalogueFrom, loadEmojiCatalogue, searchEmoji } from "./emojiCatalogue";
+import { activeSection, catalogueFrom, emojiKey, loadEmojiCatalogue, searchEmoji, translationsFrom } from "./emojiCatalogue";
 import { MAX_RECENT_EMOJI, RECENT_EMOJI_KEY, readRecentEmoji, rememberEmoji } from "./recentEmoji";
 
 const data = {
@@ -42,6 +42,37 @@ describe("emoji catalogue", () => {
     [700, 2],
   ])("at scroll %i the bar marks section %i", (scrollTop, index) => {
     expect(activeSection([0, 200, 500], scrollTop)).toBe(index);
+  });
+
+  it("searches the interface language's names and tags, accents aside, and still the English words", () => {
+    const translations = translationsFrom([
+      { hexcode: "1F436", label: "rosto de cachorro", tags: ["animal", "cão"] },
+      { hexcode: "1F44B", label: "mão acenando", tags: ["olá"] },
+      { hexcode: 42, label: "junk" },
+    ]);
+    const catalogue = catalogueFrom(data, translations);
+    expect(catalogue.byId.get("dog")?.name).toBe("rosto de cachorro");
+    expect(searchEmoji(catalogue, "CAO", new Set()).map((e) => e.id)).toEqual(["dog"]);
+    expect(searchEmoji(catalogue, "ola", new Set()).map((e) => e.id)).toEqual(["wave"]);
+    expect(searchEmoji(catalogue, "pet", new Set()).map((e) => e.id)).toEqual(["dog"]);
+    // An emoji the translations do not know keeps its English name.
+    expect(catalogue.byId.get("grinning")?.name).toBe("Grinning Face");
+  });
+
+  it.each([
+    ["1f44d", "1F44D"],
+    ["2764-fe0f", "2764"],
+    ["2764-FE0F-200D-1F525", "2764-200D-1F525"],
+  ])("names %s and %s alike", (unified, key) => expect(emojiKey(unified)).toBe(key));
+
+  it.each<[string, string, string]>([
+    ["pt-BR", "coração vermelho", "❤️"],
+    ["pt-BR", "polegar", "👍"],
+    ["pt-BR", "thumbs", "👍"],
+    ["en", "thumbs", "👍"],
+  ])("in %s, '%s' finds %s in the full data set", async (language, query, native) => {
+    const catalogue = await loadEmojiCatalogue(language);
+    expect(searchEmoji(catalogue, query, new Set()).map((e) => e.native)).toContain(native);
   });
 
   it("loads the full data set with every category of the picker", async () => {
