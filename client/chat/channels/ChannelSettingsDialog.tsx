@@ -2,6 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { Dialog, Tabs } from "radix-ui";
 import { X } from "lucide-react";
 import { useEffect, useState } from "react";
+import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import type { ChatDetail } from "../chatRecords";
 import { chatKeys } from "../chatKeys";
@@ -29,6 +30,7 @@ function useDetailWriter(chatId: number | string) {
 }
 
 function ChannelName({ chat, canManage }: { chat: ChatDetail; canManage: boolean }) {
+  const { t } = useTranslation();
   const write = useDetailWriter(chat.id);
   const [draft, setDraft] = useState(chat.name ?? "");
   useEffect(() => setDraft(chat.name ?? ""), [chat.name]);
@@ -53,7 +55,7 @@ function ChannelName({ chat, canManage }: { chat: ChatDetail; canManage: boolean
     <>
       <Dialog.Title className="sr-only">{chat.name}</Dialog.Title>
       <input
-        aria-label="Nome do canal"
+        aria-label={t("chat_page.channels.name_label", "Nome do canal")}
         data-testid="channel-name-input"
         value={draft}
         maxLength={30}
@@ -166,6 +168,7 @@ function GeneralTab({ chat, canManage }: { chat: ChatDetail; canManage: boolean 
 
 /** The settings of a channel: its name inline, and the General, Members and Webhook tabs. */
 export default function ChannelSettingsDialog({ chatId, onClose }: { chatId: number | string; onClose: () => void }) {
+  const { t } = useTranslation();
   const { data: chat, isPending, isError } = useChatDetailQuery(String(chatId));
   const canManage = useCanManageChannel(chat);
   const isChannel = chat?.kind === "channel";
@@ -186,12 +189,12 @@ export default function ChannelSettingsDialog({ chatId, onClose }: { chatId: num
         >
           <div className="flex items-center gap-2">
             {chat ? <ChannelName chat={chat} canManage={canManage} /> : <Dialog.Title className="flex-1 text-base font-semibold">Canal</Dialog.Title>}
-            <Dialog.Close aria-label="Fechar" className="ml-auto rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+            <Dialog.Close aria-label={t("close", "Fechar")} className="ml-auto rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
               <X className="size-4" aria-hidden />
             </Dialog.Close>
           </div>
           {isPending && <p className="text-sm text-zinc-500">Carregando...</p>}
-          {(isError || (!isPending && !chat)) && <p className="text-sm text-red-600">{failureText(null, "Não foi possível carregar o canal.")}</p>}
+          {(isError || (!isPending && !chat)) && <p className="text-sm text-red-600">{failureText(null, t("chat_page.channels.load_failed", "Não foi possível carregar o canal."))}</p>}
           {chat && (
             <Tabs.Root value={tab} onValueChange={setTab} className="flex min-h-0 flex-col gap-3">
               <Tabs.List className="flex gap-1 border-b border-zinc-200 dark:border-zinc-800">

@@ -1,6 +1,7 @@
 import { Dialog } from "radix-ui";
 import { X } from "lucide-react";
 import { useEffect, useMemo, useState } from "react";
+import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 import { toast } from "sonner";
 import { useAuth } from "../../core/holders/AuthProvider";
@@ -21,6 +22,7 @@ function randomAccent(): string {
 
 /** "Criar canal": name, visibility, colour, optional image and, for private channels, members. */
 export default function CreateChannelDialog({ onClose }: { onClose: () => void }) {
+  const { t } = useTranslation();
   const navigate = useNavigate();
   const { user } = useAuth();
   const { enterprise } = useEnterpriseContext();
@@ -67,7 +69,7 @@ export default function CreateChannelDialog({ onClose }: { onClose: () => void }
         >
           <div className="flex items-center justify-between">
             <Dialog.Title className="text-base font-semibold">Criar canal</Dialog.Title>
-            <Dialog.Close aria-label="Fechar" className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
+            <Dialog.Close aria-label={t("close", "Fechar")} className="rounded p-1 hover:bg-zinc-100 dark:hover:bg-zinc-800">
               <X className="size-4" aria-hidden />
             </Dialog.Close>
           </div>
@@ -81,7 +83,7 @@ export default function CreateChannelDialog({ onClose }: { onClose: () => void }
             <div className="flex items-center gap-3">
               <label className="relative flex size-14 shrink-0 cursor-pointer items-center justify-center overflow-hidden rounded-lg text-xl font-semibold text-white" style={{ background: color }}>
                 {preview ? <img src={preview} alt="" className="size-full object-cover" /> : (name.trim().charAt(0) || "#").toUpperCase()}
-                <input type="file" accept="image/*" aria-label="Imagem do canal" className="sr-only" onChange={(event) => setImage(event.target.files?.[0] ?? null)} />
+                <input type="file" accept="image/*" aria-label={t("chat_page.channels.image", "Imagem do canal")} className="sr-only" onChange={(event) => setImage(event.target.files?.[0] ?? null)} />
               </label>
               <div className="flex min-w-0 flex-1 flex-col gap-1">
                 <label htmlFor="new-channel-name" className="text-xs font-medium text-zinc-500">
@@ -122,8 +124,8 @@ export default function CreateChannelDialog({ onClose }: { onClose: () => void }
                 <input
                   value={search}
                   onChange={(event) => setSearch(event.target.value)}
-                  placeholder="Buscar por nome ou e-mail"
-                  aria-label="Buscar pessoas"
+                  placeholder={t("chat_page.channels.people_placeholder", "Buscar por nome ou e-mail")}
+                  aria-label={t("chat_page.channels.search_people", "Buscar pessoas")}
                   className="rounded-md border border-zinc-300 px-2 py-1 text-sm dark:border-zinc-700 dark:bg-zinc-800"
                 />
                 <ul className="flex max-h-40 flex-col overflow-y-auto">

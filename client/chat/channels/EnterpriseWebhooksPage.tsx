@@ -1,5 +1,6 @@
 import { Copy, ExternalLink, RefreshCw, Trash2 } from "lucide-react";
 import { useState } from "react";
+import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 import { usePageTitle } from "../../core/frame/pageTitle";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
@@ -69,7 +70,8 @@ function CreateWebhookDialog({ webhooks, onClose }: { webhooks: ChatWebhook[]; o
 
 /** `profile/profile-enterprise/webhooks`: every channel webhook the user manages in this enterprise. */
 export default function EnterpriseWebhooksPage() {
-  usePageTitle("Webhooks");
+  const { t } = useTranslation();
+  usePageTitle(t("settings_tab_webhooks", "Webhooks"));
   const navigate = useNavigate();
   const { enterprise } = useEnterpriseContext();
   const { data, isPending, isError } = useEnterpriseWebhooksQuery(enterprise?.id ?? null);
@@ -84,7 +86,7 @@ export default function EnterpriseWebhooksPage() {
   return (
     <section data-testid="enterprise-webhooks" className="flex flex-col gap-4">
       <div className="flex flex-wrap items-center gap-2">
-        <h1 className="mr-auto text-lg font-semibold">Webhooks</h1>
+        <h1 className="mr-auto text-lg font-semibold">{t("settings_tab_webhooks", "Webhooks")}</h1>
         <input
           value={filter}
           onChange={(event) => setFilter(event.target.value)}
@@ -98,8 +100,8 @@ export default function EnterpriseWebhooksPage() {
       </div>
       <p className="text-sm text-zinc-500">Gerencie os webhooks dos canais da empresa</p>
       {isPending && <p className="text-sm text-zinc-500">Carregando...</p>}
-      {isError && <p className="text-sm text-red-600">Não foi possível carregar os webhooks.</p>}
-      {!isPending && !isError && shown.length === 0 && <p className="text-sm text-zinc-500">Nenhum webhook encontrado.</p>}
+      {isError && <p className="text-sm text-red-600">{t("chat_page.webhooks.load_failed", "Não foi possível carregar os webhooks.")}</p>}
+      {!isPending && !isError && shown.length === 0 && <p className="text-sm text-zinc-500">{t("chat_page.webhooks.none_found", "Nenhum webhook encontrado.")}</p>}
       <ul className="flex flex-col divide-y divide-zinc-200 rounded-md border border-zinc-200 dark:divide-zinc-800 dark:border-zinc-800">
         {shown.map((webhook) => {
           const chatId = chatIdOf(webhook);
@@ -115,14 +117,14 @@ export default function EnterpriseWebhooksPage() {
               <input
                 type="checkbox"
                 role="switch"
-                aria-label="Webhook ativo"
+                aria-label={t("chat_page.webhooks.active", "Webhook ativo")}
                 checked={webhook.active}
                 onChange={(event) => void actions.setActive(chatId, event.target.checked, "Erro ao atualizar")}
               />
-              <button type="button" className={icon} aria-label="Abrir canal" onClick={() => enterprise && navigate(chatMessagesPath(enterprise.uuid, chatId))}>
+              <button type="button" className={icon} aria-label={t("chat_page.webhooks.open_channel", "Abrir canal")} onClick={() => enterprise && navigate(chatMessagesPath(enterprise.uuid, chatId))}>
                 <ExternalLink className="size-4" aria-hidden />
               </button>
-              <button type="button" className={icon} aria-label="Copiar URL" disabled={webhook.url_masked === true} onClick={() => void copyWebhookUrl(webhook)}>
+              <button type="button" className={icon} aria-label={t("chat_page.webhooks.copy_url", "Copiar URL")} disabled={webhook.url_masked === true} onClick={() => void copyWebhookUrl(webhook)}>
                 <Copy className="size-4" aria-hidden />
               </button>
               <button type="button" className={icon} aria-label="Regenerar" onClick={() => setConfirming({ action: "regenerate", webhook })}>
@@ -139,8 +141,12 @@ export default function EnterpriseWebhooksPage() {
       <ConfirmDialog
         open={confirming !== null}
         title={confirming?.action === "remove" ? "Remover webhook?" : "Regenerar webhook?"}
-        description={confirming?.action === "remove" ? "Ferramentas que usam este endereço deixarão de publicar no canal." : "O endereço atual deixará de funcionar."}
-        confirmLabel={confirming?.action === "remove" ? "Remover" : "Regenerar"}
+        description={
+          confirming?.action === "remove"
+            ? t("chat_page.webhooks.remove_description", "Ferramentas que usam este endereço deixarão de publicar no canal.")
+            : t("chat_page.webhooks.regenerate_description", "O endereço atual deixará de funcionar.")
+        }
+        confirmLabel={confirming?.action === "remove" ? t("remove", "Remover") : "Regenerar"}
         cancelLabel="Cancelar"
         danger={confirming?.action === "remove"}
         onOpenChange={(open) => !open && setConfirming(null)}

@@ -1,5 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
+import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { useAuth } from "../../core/holders/AuthProvider";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
@@ -58,6 +59,7 @@ function MemberRow({
 }
 
 function AddMembers({ chat, people, onDone }: { chat: ChatDetail; people: ChatPerson[]; onDone: () => void }) {
+  const { t } = useTranslation();
   const { user } = useAuth();
   const client = useQueryClient();
   const [search, setSearch] = useState("");
@@ -87,12 +89,12 @@ function AddMembers({ chat, people, onDone }: { chat: ChatDetail; people: ChatPe
         autoFocus
         value={search}
         onChange={(event) => setSearch(event.target.value)}
-        placeholder="Buscar por nome ou e-mail"
-        aria-label="Buscar pessoas"
+        placeholder={t("chat_page.channels.people_placeholder", "Buscar por nome ou e-mail")}
+        aria-label={t("chat_page.channels.search_people", "Buscar pessoas")}
         className="rounded-md border border-zinc-300 px-2 py-1 text-sm dark:border-zinc-700 dark:bg-zinc-800"
       />
       <ul className="flex max-h-48 flex-col overflow-y-auto">
-        {candidates.length === 0 && invitees.length === 0 && <li className="px-2 py-1 text-sm text-zinc-500">Ninguém para adicionar</li>}
+        {candidates.length === 0 && invitees.length === 0 && <li className="px-2 py-1 text-sm text-zinc-500">{t("chat_page.channels.nobody_to_add", "Ninguém para adicionar")}</li>}
         {candidates.map((person) => {
           const id = String(person.id);
           return (
@@ -125,6 +127,7 @@ function AddMembers({ chat, people, onDone }: { chat: ChatDetail; people: ChatPe
 
 /** The participants of a private channel, their roles, and adding or removing people. */
 export function MembersTab({ chat, canManage }: { chat: ChatDetail; canManage: boolean }) {
+  const { t } = useTranslation();
   const { user } = useAuth();
   const { enterprise } = useEnterpriseContext();
   const client = useQueryClient();
@@ -182,8 +185,8 @@ export function MembersTab({ chat, canManage }: { chat: ChatDetail; canManage: b
         <input
           value={search}
           onChange={(event) => setSearch(event.target.value)}
-          placeholder="Buscar membros"
-          aria-label="Buscar membros"
+          placeholder={t("chat_page.channels.search_members", "Buscar membros")}
+          aria-label={t("chat_page.channels.search_members", "Buscar membros")}
           className="min-w-0 flex-1 rounded-md border border-zinc-300 px-2 py-1 text-sm dark:border-zinc-700 dark:bg-zinc-800"
         />
         {canManage && !adding && (
@@ -204,7 +207,7 @@ export function MembersTab({ chat, canManage }: { chat: ChatDetail; canManage: b
         open={removing !== null}
         title="Remover do canal?"
         description={removing?.user?.name}
-        confirmLabel="Remover"
+        confirmLabel={t("remove", "Remover")}
         cancelLabel="Cancelar"
         danger
         busy={busy}

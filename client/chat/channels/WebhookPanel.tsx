@@ -1,5 +1,6 @@
 import { Copy, RefreshCw, Trash2 } from "lucide-react";
 import { useEffect, useState } from "react";
+import { useTranslation } from "react-i18next";
 import { ConfirmDialog } from "../../enterprise/components/Dialogs";
 import { copyWebhookUrl, useChatWebhookQuery, useWebhookActions } from "./useWebhooks";
 
@@ -7,6 +8,7 @@ const button = "inline-flex items-center gap-1.5 rounded-md border border-zinc-3
 
 /** The incoming webhook of a channel: create, switch, rename, copy, regenerate, remove. */
 export function WebhookPanel({ chatId, chatName }: { chatId: number | string; chatName?: string }) {
+  const { t } = useTranslation();
   const { data: webhook, isPending, isError } = useChatWebhookQuery(chatId);
   const actions = useWebhookActions();
   const [name, setName] = useState("");
@@ -28,12 +30,12 @@ export function WebhookPanel({ chatId, chatName }: { chatId: number | string; ch
   };
 
   if (isPending) return <p className="text-sm text-zinc-500">Carregando...</p>;
-  if (isError) return <p className="text-sm text-red-600">Não foi possível carregar o webhook.</p>;
+  if (isError) return <p className="text-sm text-red-600">{t("chat_page.webhooks.panel_load_failed", "Não foi possível carregar o webhook.")}</p>;
   if (!webhook) {
     return (
       <div data-testid="webhook-empty" className="flex flex-col items-start gap-3">
         <p className="text-sm text-zinc-600 dark:text-zinc-400">Nenhum webhook configurado</p>
-        <p className="text-xs text-zinc-500">Ferramentas externas publicam avisos neste canal enviando um POST com JSON para o endereço do webhook.</p>
+        <p className="text-xs text-zinc-500">{t("chat_page.webhooks.explanation", "Ferramentas externas publicam avisos neste canal enviando um POST com JSON para o endereço do webhook.")}</p>
         <button type="button" disabled={busy} className={button} onClick={() => void act(() => actions.create(chatId, undefined, chatName))}>
           Criar webhook
         </button>
@@ -44,7 +46,7 @@ export function WebhookPanel({ chatId, chatName }: { chatId: number | string; ch
   return (
     <div data-testid="webhook-panel" className="flex flex-col gap-4">
       <label className="flex items-center justify-between gap-3 text-sm">
-        <span>Webhook ativo</span>
+        <span>{t("chat_page.webhooks.active", "Webhook ativo")}</span>
         <input
           type="checkbox"
           role="switch"
@@ -73,23 +75,23 @@ export function WebhookPanel({ chatId, chatName }: { chatId: number | string; ch
         </div>
       </div>
       <div className="flex flex-col gap-1">
-        <span className="text-xs font-medium text-zinc-500">URL</span>
+        <span className="text-xs font-medium text-zinc-500">{t("chat_page.webhooks.url", "URL")}</span>
         <div className="flex gap-2">
           <input
             readOnly
             data-testid="webhook-url"
             value={webhook.url}
-            aria-label="URL do webhook"
+            aria-label={t("chat_page.webhooks.url_label", "URL do webhook")}
             className="min-w-0 flex-1 rounded-md border border-zinc-300 bg-zinc-50 px-2 py-1.5 font-mono text-xs dark:border-zinc-700 dark:bg-zinc-800"
           />
-          <button type="button" className={button} disabled={webhook.url_masked === true} onClick={() => void copyWebhookUrl(webhook)} aria-label="Copiar URL">
+          <button type="button" className={button} disabled={webhook.url_masked === true} onClick={() => void copyWebhookUrl(webhook)} aria-label={t("chat_page.webhooks.copy_url", "Copiar URL")}>
             <Copy className="size-4" aria-hidden />
           </button>
         </div>
         {webhook.url_masked ? (
-          <p className="text-xs text-zinc-500">O endereço completo só é mostrado ao criar ou regenerar o webhook.</p>
+          <p className="text-xs text-zinc-500">{t("chat_page.webhooks.url_hidden", "O endereço completo só é mostrado ao criar ou regenerar o webhook.")}</p>
         ) : (
-          <p className="text-xs text-amber-700 dark:text-amber-400">Copie o endereço agora: ele não será mostrado de novo.</p>
+          <p className="text-xs text-amber-700 dark:text-amber-400">{t("chat_page.webhooks.copy_now", "Copie o endereço agora: ele não será mostrado de novo.")}</p>
         )}
       </div>
       <div className="flex gap-2">
@@ -103,8 +105,12 @@ export function WebhookPanel({ chatId, chatName }: { chatId: number | string; ch
       <ConfirmDialog
         open={confirming !== null}
         title={confirming === "remove" ? "Remover webhook?" : "Regenerar webhook?"}
-        description={confirming === "remove" ? "Ferramentas que usam este endereço deixarão de publicar no canal." : "O endereço atual deixará de funcionar."}
-        confirmLabel={confirming === "remove" ? "Remover" : "Regenerar"}
+        description={
+          confirming === "remove"
+            ? t("chat_page.webhooks.remove_description", "Ferramentas que usam este endereço deixarão de publicar no canal.")
+            : t("chat_page.webhooks.regenerate_description", "O endereço atual deixará de funcionar.")
+        }
+        confirmLabel={confirming === "remove" ? t("remove", "Remover") : "Regenerar"}
         cancelLabel="Cancelar"
         danger={confirming === "remove"}
         busy={busy}
