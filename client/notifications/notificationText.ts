@@ -1,4 +1,5 @@
 import type { TFunction } from "i18next";
+import { numericDateTime } from "../shared/dateLabels";
 import { NAMED_PALETTE } from "../shared/palette";
 import { isInvitation, notificationKind } from "./notificationTarget";
 import type { NotificationRecord } from "./records";
@@ -53,13 +54,11 @@ export function notificationTexts(notification: NotificationRecord, t: TFunction
   };
 }
 
-/** "dd/MM/yyyy HH:mm" in local time; the service writes UTC times in ISO 8601. */
-export function notificationDate(value: string | undefined): string {
+/** "dd/MM/yyyy HH:mm" ("MM/dd/yyyy HH:mm" in English) in local time; the service writes UTC times in ISO 8601. */
+export function notificationDate(value: string | undefined, language: string | undefined): string {
   if (!value) return "";
   const date = new Date(value);
-  if (Number.isNaN(date.getTime())) return "";
-  const pad = (n: number) => String(n).padStart(2, "0");
-  return `${pad(date.getDate())}/${pad(date.getMonth() + 1)}/${date.getFullYear()} ${pad(date.getHours())}:${pad(date.getMinutes())}`;
+  return Number.isNaN(date.getTime()) ? "" : numericDateTime(date, language);
 }
 
 /** Newest first. */

@@ -8,10 +8,13 @@ describe("service dates", () => {
   });
 
   it.each([
-    ["2025-03-01 14:05:09", "01/03/2025"],
-    ["2025-12-31T23:59:00", "31/12/2025"],
-    ["2025-02-30", ""],
-    ["ontem", ""],
-    [null, ""],
-  ])("%j → %j", (value, day) => expect(formatServiceDay(value)).toBe(day));
+    ["2025-03-01 14:05:09", "01/03/2025", "03/01/2025"],
+    ["2025-12-31T23:59:00", "31/12/2025", "12/31/2025"],
+    ["2025-02-30", "", ""],
+    ["ontem", "", ""],
+    [null, "", ""],
+  ])("%j → %j, in English %j", (value, day, englishDay) => {
+    expect(formatServiceDay(value, "pt-BR")).toBe(day);
+    expect(formatServiceDay(value, "en")).toBe(englishDay);
+  });
 });

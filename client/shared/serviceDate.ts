@@ -1,3 +1,5 @@
+import { formatDate } from "./dateLabels";
+
 /**
  * Dates as the work service writes them ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", optionally with
  * a "T"), read with explicit formats as local time: `new Date("yyyy-MM-dd")` would be UTC
@@ -12,10 +14,8 @@ export function parseServiceDate(value: unknown): Date | null {
   return date.getMonth() === Number(mo) - 1 ? date : null;
 }
 
-/** "dd/MM/yyyy", or "" when the value is not a date. */
-export function formatServiceDay(value: unknown): string {
+/** The day in the language's numeric form ("dd/MM/yyyy", "MM/dd/yyyy"), or "" when the value is not a date. */
+export function formatServiceDay(value: unknown, language: string | undefined): string {
   const date = parseServiceDate(value);
-  if (!date) return "";
-  const pad = (n: number) => String(n).padStart(2, "0");
-  return `${pad(date.getDate())}/${pad(date.getMonth() + 1)}/${date.getFullYear()}`;
+  return date ? formatDate(date, "numeric", language) : "";
 }

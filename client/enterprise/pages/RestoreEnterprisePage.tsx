@@ -15,7 +15,7 @@ import { restoreSummary } from "../restoreSummary";
 
 /** `/manage-enterprises/recover/:uuid`: what a deleted enterprise held, and bringing it back. */
 export function RestoreEnterprisePage() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const { uuid = "" } = useParams();
   const [params, setParams] = useSearchParams();
   const navigate = useNavigate();
@@ -82,7 +82,7 @@ export function RestoreEnterprisePage() {
         <div className="flex flex-col">
           <h1 className="text-xl font-semibold">{enterprise?.name}</h1>
           <span className="text-sm text-zinc-500">
-            {t("created_on", { date: formatServiceDay(enterprise?.created_at) })} · {t("deleted_on", { date: formatServiceDay(enterprise?.deleted_at) })}
+            {t("created_on", { date: formatServiceDay(enterprise?.created_at, i18n.language) })} · {t("deleted_on", { date: formatServiceDay(enterprise?.deleted_at, i18n.language) })}
           </span>
         </div>
       </div>

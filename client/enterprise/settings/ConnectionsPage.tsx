@@ -19,7 +19,7 @@ const ALREADY_PENDING = "Já existe um convite pendente para este email";
 
 /** `zibo-connect`: the enterprise's connections, its pending invitations, and inviting another. */
 export function ConnectionsPage() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const queryClient = useQueryClient();
   const { enterprise } = useEnterpriseContext();
   const enterpriseId = enterprise?.id;
@@ -93,7 +93,7 @@ export function ConnectionsPage() {
                 <span className="flex min-w-0 flex-1 flex-col">
                   <span className="font-medium">{invite.email}</span>
                   <span className="text-xs text-zinc-500">
-                    Enviado por {invite.sent_by?.name} · Convidado {formatServiceDay(invite.created_at)} · Expira {formatServiceDay(invite.expires_at)}
+                    Enviado por {invite.sent_by?.name} · Convidado {formatServiceDay(invite.created_at, i18n.language)} · Expira {formatServiceDay(invite.expires_at, i18n.language)}
                   </span>
                 </span>
                 <button type="button" onClick={() => setCancelling(invite)} className="text-red-600 hover:underline">

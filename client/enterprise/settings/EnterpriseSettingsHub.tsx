@@ -4,14 +4,15 @@ import { useNavigate } from "react-router";
 import { usePageTitle } from "../../core/frame/pageTitle";
 import { useRole } from "../../core/session/useRole";
 
+// Each shortcut's name and description are the translations `enterprise_settings_hub.<key>` and `….<key>_description`.
 const SHORTCUTS = [
-  { page: "workspace", name: "Espaço de trabalho", description: "Nome, descrição e marca visual", ownersOnly: true },
-  { page: "members", name: "Membros do time", description: "Convide e gerencie permissões", ownersOnly: false },
-  { page: "zibo-connect", name: "Zibo Connect", description: "Conecte-se com outras empresas", ownersOnly: false },
-  { page: "forms", name: "Formulários", description: "Captação pública de leads", ownersOnly: false },
-  { page: "imports", name: "Importações", description: "Traga dados de outras ferramentas", ownersOnly: false },
-  { page: "exports", name: "Exportações", description: "Baixe ambientes em planilha", ownersOnly: false },
-  { page: "webhooks", name: "Webhooks", description: "Gerencie os webhooks dos canais da empresa", ownersOnly: false },
+  { page: "workspace", key: "workspace", ownersOnly: true },
+  { page: "members", key: "members", ownersOnly: false },
+  { page: "zibo-connect", key: "zibo_connect", ownersOnly: false },
+  { page: "forms", key: "forms", ownersOnly: false },
+  { page: "imports", key: "imports", ownersOnly: false },
+  { page: "exports", key: "exports", ownersOnly: false },
+  { page: "webhooks", key: "webhooks", ownersOnly: false },
 ];
 
 /** `profile/profile-enterprise/information`: the enterprise settings and shortcuts to each part. */
@@ -19,14 +20,15 @@ export function EnterpriseSettingsHub() {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const { isOwner } = useRole();
-  usePageTitle("Informações da empresa");
+  const title = t("enterprise_settings_hub.title", "Informações da empresa");
+  usePageTitle(title);
   return (
     <div className="flex flex-col gap-6" data-testid="enterprise-settings-hub">
-      <h1 className="text-xl font-semibold">Informações da empresa</h1>
+      <h1 className="text-xl font-semibold">{title}</h1>
       <section className="flex flex-col gap-3">
         <div>
           <h2 className="font-medium">{t("explore_text")}</h2>
-          <p className="text-sm text-zinc-500">Atalhos para outras seções</p>
+          <p className="text-sm text-zinc-500">{t("enterprise_settings_hub.explore_description", "Atalhos para outras seções")}</p>
         </div>
         <ul className="grid gap-2 sm:grid-cols-2">
           {SHORTCUTS.filter((shortcut) => !shortcut.ownersOnly || isOwner).map((shortcut) => (
@@ -37,8 +39,8 @@ export function EnterpriseSettingsHub() {
                 className="flex w-full items-center gap-3 rounded-lg border border-zinc-200 p-3 text-left hover:border-brand dark:border-zinc-800"
               >
                 <span className="flex flex-1 flex-col">
-                  <span className="text-sm font-medium">{shortcut.name}</span>
-                  <span className="text-xs text-zinc-500">{shortcut.description}</span>
+                  <span className="text-sm font-medium">{t(`enterprise_settings_hub.${shortcut.key}`)}</span>
+                  <span className="text-xs text-zinc-500">{t(`enterprise_settings_hub.${shortcut.key}_description`)}</span>
                 </span>
                 <ChevronRight className="size-4 text-zinc-400" aria-hidden />
               </button>

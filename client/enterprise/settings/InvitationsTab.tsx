@@ -10,7 +10,7 @@ import type { TeamInvitation } from "../records";
 
 /** The members page's invitations: open ones to resend or revoke, and the history. */
 export function InvitationsTab({ enterpriseId }: { enterpriseId: number }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const queryClient = useQueryClient();
   const invitations = useQuery({
     queryKey: enterpriseKeys.invitations(enterpriseId),
@@ -35,7 +35,7 @@ export function InvitationsTab({ enterpriseId }: { enterpriseId: number }) {
       <span className="flex min-w-0 flex-1 flex-col">
         <span className="truncate font-medium">{invitation.email ?? t("invite_link")}</span>
         <span className="text-xs text-zinc-500">
-          {roleLabel(invitation.role, t)} · {invitation.sender_name} · {formatServiceDay(invitation.created_at)}
+          {roleLabel(invitation.role, t)} · {invitation.sender_name} · {formatServiceDay(invitation.created_at, i18n.language)}
         </span>
       </span>
       <span className="rounded-full bg-zinc-100 px-2 py-0.5 text-xs dark:bg-zinc-800">{INVITATION_STATUS_LABELS[invitationStatus(invitation)]}</span>

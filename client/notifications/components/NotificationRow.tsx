@@ -28,7 +28,7 @@ interface NotificationRowProps {
 
 /** One notification: kind icon, unread dot, title, message, date and its menu. */
 export function NotificationRow({ notification, onOpen }: NotificationRowProps) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const centre = useNotificationCentre();
   const { title, message } = notificationTexts(notification, t);
   const Icon = KIND_ICONS[notificationKind(notification)] ?? Bell;
@@ -45,7 +45,7 @@ export function NotificationRow({ notification, onOpen }: NotificationRowProps) 
           <span className={`truncate text-sm ${unread ? "font-semibold" : ""}`}>{title}</span>
         </span>
         {message && <span className="line-clamp-2 text-xs text-zinc-600 dark:text-zinc-400">{message}</span>}
-        <span className="text-[11px] text-zinc-400">{notificationDate(notification.created_at)}</span>
+        <span className="text-[11px] text-zinc-400">{notificationDate(notification.created_at, i18n.language)}</span>
       </button>
       <DropdownMenu.Root>
         <DropdownMenu.Trigger aria-label={t("notification_actions", { defaultValue: "Ações da notificação" })} className="rounded p-1 text-zinc-500 hover:bg-zinc-100 dark:hover:bg-zinc-800">

@@ -10,7 +10,7 @@ import { formatServiceDay } from "../../shared/serviceDate";
 
 /** The user's pending enterprise invitations, each with its own accept button. */
 export function PendingInvites() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const queryClient = useQueryClient();
   const { merged } = useOverview();
   const [accepting, setAccepting] = useState<string | null>(null);
@@ -48,7 +48,7 @@ export function PendingInvites() {
                 <span className="block truncate text-xs text-zinc-500">
                   {invite.enterprise?.description || t("no_additional_description", { defaultValue: "No aditional description" })}
                 </span>
-                <span className="text-[11px] text-zinc-400">{formatServiceDay(invite.created_at)}</span>
+                <span className="text-[11px] text-zinc-400">{formatServiceDay(invite.created_at, i18n.language)}</span>
               </span>
               <button
                 type="button"

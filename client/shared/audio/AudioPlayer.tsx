@@ -1,5 +1,6 @@
 import { Pause, Play } from "lucide-react";
 import { useEffect, useMemo, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
 import { waveform } from "./waveform";
 
 const clock = (seconds: number) => {
@@ -14,6 +15,7 @@ const SPEEDS = [1, 1.5, 2];
  * messages, the composer's kept clips and the files tab.
  */
 export function AudioPlayer({ url, duration, bars = 36 }: { url: string | null; duration: number | null | undefined; bars?: number }) {
+  const { t } = useTranslation();
   const audio = useRef<HTMLAudioElement>(null);
   const [playing, setPlaying] = useState(false);
   const [elapsed, setElapsed] = useState(0);
@@ -45,7 +47,7 @@ export function AudioPlayer({ url, duration, bars = 36 }: { url: string | null; 
         onTimeUpdate={(e) => setElapsed(e.currentTarget.currentTime)}
         onLoadedMetadata={(e) => Number.isFinite(e.currentTarget.duration) && setTotal(e.currentTarget.duration)}
       />
-      <button type="button" onClick={toggle} aria-label={playing ? "Pausar" : "Tocar"} className="rounded-full p-1 hover:bg-zinc-200 dark:hover:bg-zinc-700">
+      <button type="button" onClick={toggle} aria-label={playing ? t("audio_player.pause", "Pausar") : t("audio_player.play", "Tocar")} className="rounded-full p-1 hover:bg-zinc-200 dark:hover:bg-zinc-700">
         {playing ? <Pause className="size-4" aria-hidden /> : <Play className="size-4" aria-hidden />}
       </button>
       <span className="relative flex h-6 flex-1 items-center gap-px" aria-hidden>
@@ -58,7 +60,7 @@ export function AudioPlayer({ url, duration, bars = 36 }: { url: string | null; 
           max={total || 0}
           step={0.1}
           value={elapsed}
-          aria-label="Posição"
+          aria-label={t("audio_player.position", "Posição")}
           className="absolute inset-0 opacity-0"
           onChange={(e) => {
             if (audio.current) audio.current.currentTime = Number(e.currentTarget.value);

@@ -1,4 +1,5 @@
 import { Bold, Code, Italic, Link, List, ListOrdered, SquareCode, Strikethrough, TextQuote, Underline, type LucideIcon } from "lucide-react";
+import { useTranslation } from "react-i18next";
 import type { FormatCommand, FormatState } from "./mentionTypes";
 
 export interface FormattingBarProps {
@@ -21,8 +22,9 @@ const BUTTONS: { command: FormatCommand; label: string; Icon: LucideIcon }[] = [
 
 /** The formatting buttons of the message input; pressing one keeps the caret in the input. */
 export function FormattingBar({ state, onFormat }: FormattingBarProps) {
+  const { t } = useTranslation();
   return (
-    <div role="toolbar" aria-label="Formatação" className="flex flex-wrap items-center gap-0.5">
+    <div role="toolbar" aria-label={t("mention_input.formatting", "Formatação")} className="flex flex-wrap items-center gap-0.5">
       {BUTTONS.map(({ command, label, Icon }) => {
         const { active, enabled } = state[command];
         return (

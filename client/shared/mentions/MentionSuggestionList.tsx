@@ -1,4 +1,5 @@
 import { createPortal } from "react-dom";
+import { useTranslation } from "react-i18next";
 import { accentColour } from "../palette";
 import { presenceOf, type Suggestion } from "./mentionSuggestions";
 import type { MentionCandidate } from "./mentionTypes";
@@ -62,6 +63,7 @@ function CandidateAvatar({ candidate, presence }: { candidate: MentionCandidate;
 
 /** The "@" suggestions, drawn over the page at the caret (above it when there is room). */
 export function MentionSuggestionList(props: MentionSuggestionListProps) {
+  const { t } = useTranslation();
   const { caret } = props;
   const above = caret.top > ROOM_NEEDED;
   const left = Math.max(8, Math.min(caret.left, window.innerWidth - LIST_WIDTH - 8));
@@ -70,7 +72,7 @@ export function MentionSuggestionList(props: MentionSuggestionListProps) {
     <ul
       id={props.id}
       role="listbox"
-      aria-label="Sugestões de menção"
+      aria-label={t("mention_input.suggestions", "Sugestões de menção")}
       className="fixed z-50 max-h-64 overflow-y-auto rounded-md border border-zinc-200 bg-white p-1 text-sm shadow-lg dark:border-zinc-700 dark:bg-zinc-900"
       style={{ left, width: LIST_WIDTH, ...position }}
     >
