@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Member } from "./records";
-import { removalFailure, roleCounts, sortedMembers, splitInvitations, teamPermissions } from "./memberRules";
+import { memberRowActions, removalFailure, roleCounts, sortedMembers, splitInvitations, teamPermissions } from "./memberRules";
 
 const member = (id: number, role: string): Member => ({ role, user: { id, name: `P${id}`, email: `p${id}@zibo.test` } });
 
@@ -21,6 +21,26 @@ describe("the member list", () => {
     [{ isMember: false, isOwner: false }, { canManage: true, canChangeRoles: false }],
     [{ isMember: false, isOwner: true }, { canManage: true, canChangeRoles: true }],
   ])("gives %j these rights: %j", (flags, rights) => expect(teamPermissions(flags)).toEqual(rights));
+});
+
+describe("what a member row offers", () => {
+  const owner = { isMember: false, isOwner: true };
+  const manager = { isMember: false, isOwner: false };
+  const plain = { isMember: true, isOwner: false };
+  // The proprietor (user 1) is an owner; user 2 a second owner; 3 a manager; 4 a member.
+  it.each<[string, Member, number, number, typeof owner, { canLeave: boolean; canRemove: boolean }]>([
+    ["the proprietor cannot leave, even with another owner", member(1, "owner"), 1, 2, owner, { canLeave: false, canRemove: false }],
+    ["the sole owner cannot leave", member(2, "owner"), 2, 1, owner, { canLeave: false, canRemove: false }],
+    ["a second owner may leave", member(2, "owner"), 2, 2, owner, { canLeave: true, canRemove: false }],
+    ["a member may leave", member(4, "member"), 4, 2, plain, { canLeave: true, canRemove: false }],
+    ["nobody removes the proprietor", member(1, "owner"), 2, 2, owner, { canLeave: false, canRemove: false }],
+    ["an owner removes a second owner", member(2, "owner"), 1, 2, owner, { canLeave: false, canRemove: true }],
+    ["a manager does not remove an owner", member(2, "owner"), 3, 2, manager, { canLeave: false, canRemove: false }],
+    ["a manager removes a member", member(4, "member"), 3, 2, manager, { canLeave: false, canRemove: true }],
+    ["a member removes nobody", member(3, "manager"), 4, 2, plain, { canLeave: false, canRemove: false }],
+  ])("%s", (_label, row, selfId, ownerCount, actor, expected) => {
+    expect(memberRowActions(row, { selfId, proprietorId: 1, ownerCount, actor })).toEqual(expected);
+  });
 });
 
 describe("a refused removal", () => {

@@ -63,6 +63,27 @@ export function teamPermissions(flags: { isMember: boolean; isOwner: boolean }):
   return { canManage: !flags.isMember, canChangeRoles: flags.isOwner };
 }
 
+export interface MemberRowActions {
+  canLeave: boolean;
+  canRemove: boolean;
+}
+
+/**
+ * What a row offers, only what the service would allow: the enterprise's proprietor is never
+ * removed and never leaves, its last owner neither; another owner is removed by owners alone;
+ * members remove nobody.
+ */
+export function memberRowActions(
+  member: Member,
+  context: { selfId: number; proprietorId: number | null | undefined; ownerCount: number; actor: { isMember: boolean; isOwner: boolean } },
+): MemberRowActions {
+  const role = memberRole(member);
+  const heldForGood = member.user.id === context.proprietorId || (role === "owner" && context.ownerCount <= 1);
+  if (member.user.id === context.selfId) return { canLeave: !heldForGood, canRemove: false };
+  const mayRemoveThisRole = role !== "owner" || context.actor.isOwner;
+  return { canLeave: false, canRemove: !context.actor.isMember && !heldForGood && mayRemoveThisRole };
+}
+
 const LEADS_MESSAGE = "Este membro é responsável por alguns leads. É necessário realizar a transferência desses leads.";
 
 export type RemovalFailure = "has_leads" | "owner" | "other";

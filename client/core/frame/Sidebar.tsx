@@ -5,6 +5,7 @@ import { Link, useLocation, useNavigate, useSearchParams } from "react-router";
 import { ChatUnreadMark } from "../../chat/alerts/ChatUnreadMark";
 import { useChat } from "../../chat/registry/ChatProvider";
 import { NotificationBell } from "../../notifications/components/NotificationBell";
+import { useRole } from "../session/useRole";
 import { settings } from "../settings";
 import { activeSidebarSection, fixedLinks, sectionTarget, SIDEBAR_SECTIONS, type SidebarSection } from "./sidebarSections";
 import { Logo } from "./Logo";
@@ -43,6 +44,8 @@ export function Sidebar({ enterpriseUuid, collapsed, onToggle }: SidebarProps) {
   const [searchParams] = useSearchParams();
   const { chats, currentChat } = useChat();
   const active = activeSidebarSection(searchParams.get("sidebar"), pathname);
+  const role = useRole();
+  const mayManageEnterprise = role.isFetched && !role.isMember;
 
   const choose = (section: SidebarSection) => {
     if (!enterpriseUuid) return;
@@ -105,7 +108,7 @@ export function Sidebar({ enterpriseUuid, collapsed, onToggle }: SidebarProps) {
 
       {enterpriseUuid && (active === "home" || active === "tasks") && (
         <ul className="mt-auto flex flex-col gap-0.5">
-          {fixedLinks(enterpriseUuid, settings.helpCenterUrl).map((link) => {
+          {fixedLinks(enterpriseUuid, settings.helpCenterUrl, mayManageEnterprise).map((link) => {
             const Icon = LINK_ICONS[link.key] ?? Settings;
             const label = t(link.labelKey);
             const content = (

@@ -22,10 +22,12 @@ describe("section targets and fixed links", () => {
     ["notes", "/c/u/notes"],
   ] as const)("%s → %s", (section, target) => expect(sectionTarget(section, "u")).toBe(target));
 
-  it("lists the help link only when its address is set", () => {
-    expect(fixedLinks("u", "").map((l) => l.key)).toEqual(["settings", "environments", "forms", "models", "trash"]);
-    expect(fixedLinks("u", "https://help.example.test").map((l) => l.key)).toEqual([
-      "settings", "environments", "forms", "models", "help", "trash",
-    ]);
+  it.each([
+    ["", true, ["settings", "environments", "forms", "models", "trash"]],
+    ["https://help.example.test", true, ["settings", "environments", "forms", "models", "help", "trash"]],
+    // Members are turned away from the enterprise settings and its forms, so they are not offered.
+    ["", false, ["environments", "models", "trash"]],
+  ])("help at %j, may manage %s → %j", (help, mayManage, keys) => {
+    expect(fixedLinks("u", help, mayManage).map((l) => l.key)).toEqual(keys);
   });
 });

@@ -33,12 +33,16 @@ export interface FixedLink {
   external?: boolean;
 }
 
-export function fixedLinks(enterpriseUuid: string, helpCenterUrl: string): FixedLink[] {
+/**
+ * `mayManageEnterprise`: the enterprise settings and its forms, which members are turned away
+ * from, are only offered to those who may open them.
+ */
+export function fixedLinks(enterpriseUuid: string, helpCenterUrl: string, mayManageEnterprise: boolean): FixedLink[] {
   const base = `/c/${enterpriseUuid}`;
   const links: FixedLink[] = [
-    { key: "settings", labelKey: "sidebar_settings", to: `${base}/profile/profile-enterprise` },
+    ...(mayManageEnterprise ? [{ key: "settings", labelKey: "sidebar_settings", to: `${base}/profile/profile-enterprise` }] : []),
     { key: "environments", labelKey: "sidebar_environments", to: `${base}/settings` },
-    { key: "forms", labelKey: "sidebar_forms", to: `${base}/profile/profile-enterprise/forms` },
+    ...(mayManageEnterprise ? [{ key: "forms", labelKey: "sidebar_forms", to: `${base}/profile/profile-enterprise/forms` }] : []),
     { key: "models", labelKey: "sidebar_models", to: `${base}/models` },
   ];
   if (helpCenterUrl) links.push({ key: "help", labelKey: "sidebar_help", to: helpCenterUrl, external: true });

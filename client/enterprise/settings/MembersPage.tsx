@@ -12,7 +12,7 @@ import { useRole } from "../../core/session/useRole";
 import { ConfirmDialog, FormDialog, Spinner } from "../components/Dialogs";
 import { EnterpriseAvatar } from "../components/EnterpriseAvatar";
 import { enterpriseKeys, enterpriseService } from "../enterpriseService";
-import { memberRole, removalFailure, roleCounts, roleLabel, sortedMembers, teamPermissions } from "../memberRules";
+import { memberRole, memberRowActions, removalFailure, roleCounts, roleLabel, sortedMembers, teamPermissions } from "../memberRules";
 import type { Member, TeamRole } from "../records";
 import { InvitationsTab } from "./InvitationsTab";
 import { InviteMemberDialog } from "./InviteMemberDialog";
@@ -187,6 +187,7 @@ export function MembersPage() {
           {list.map((member) => {
             const isSelf = member.user.id === user.id;
             const current = memberRole(member);
+            const actions = memberRowActions(member, { selfId: user.id, proprietorId: enterprise.user_id, ownerCount: counts.owner, actor: role });
             const chosen = pendingRoles[member.user.id] ?? current ?? "member";
             return (
               <li key={member.user.id} className="flex flex-wrap items-center gap-3 p-3" data-testid="member-row" data-email={member.user.email}>
@@ -220,16 +221,15 @@ export function MembersPage() {
                 ) : (
                   <span className="text-sm text-zinc-600 dark:text-zinc-400">{roleLabel(current, t)}</span>
                 )}
-                {isSelf ? (
+                {actions.canLeave && (
                   <button type="button" onClick={() => setConfirming({ kind: "leave_enterprise", member })} className="text-sm text-red-600 hover:underline">
                     {t("leave_enterprise")}
                   </button>
-                ) : (
-                  rights.canManage && (
-                    <button type="button" onClick={() => setConfirming({ kind: "remove_member", member })} className="text-sm text-red-600 hover:underline">
-                      {t("remove_member")}
-                    </button>
-                  )
+                )}
+                {actions.canRemove && (
+                  <button type="button" onClick={() => setConfirming({ kind: "remove_member", member })} className="text-sm text-red-600 hover:underline">
+                    {t("remove_member")}
+                  </button>
                 )}
               </li>
             );
