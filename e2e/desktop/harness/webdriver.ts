@@ -37,6 +37,11 @@ export class WebDriverSession {
     await this.command("POST", `/element/${id}/click`, {});
   }
 
+  /** A PNG of the page's viewport as painted on screen. */
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from(await this.command<string>("GET", "/screenshot"), "base64");
+  }
+
   async delete(): Promise<void> {
     await request(this.baseUrl, "DELETE", `/session/${this.id}`).catch(() => undefined);
   }
