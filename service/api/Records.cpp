@@ -481,7 +481,8 @@ void writeChatSummary(http::JsonWriter& out, ServiceContext& ctx, const store::C
   out.key("members_count").value(entry.membersCount);
   out.key("is_shared").value(!sides.partnerIds.empty());
   out.key("enterprises").beginArray();
-  for (auto id : sides.partnerIds) writeBadgeOf(out, ctx, id);
+  for (auto id : sides.partnerIds)
+    if (auto enterprise = ctx.enterprises.findById(id)) out.raw(enterpriseBadge(ctx.config, *enterprise).dump());
   out.endArray();
   out.key("is_external").value(sides.isExternal);
   out.key("external_with");

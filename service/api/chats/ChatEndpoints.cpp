@@ -90,16 +90,15 @@ Reply listReply(ServiceContext& ctx, const MemberOf& access, std::int64_t userId
   group("connections", [](const store::ChatEntry& e) {
     return !e.isFavorite && e.chat.kind == "channel" && crossesConnection(e);
   });
-  if (!listedOnly) {
-    out.key("external_people").beginArray();
-    for (const auto& partner : reachablePartners(ctx, userId, access.enterprise.id)) writePartnerPerson(out, ctx, partner);
-    out.endArray();
-  }
   if (listedOnly) {
     std::int64_t unread = 0;
     for (const auto& entry : entries) unread += entry.unreadMessages;
     out.key("total_unread_messages").value(unread);
     out.key("chats_style").raw(ctx.chatStyles.find(access.enterprise.id, userId).dump());
+  } else {
+    out.key("external_people").beginArray();
+    for (const auto& partner : reachablePartners(ctx, userId, access.enterprise.id)) writePartnerPerson(out, ctx, partner);
+    out.endArray();
   }
   out.endObject().endObject();
   Reply reply;
