@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { calendarDayOffset, dayAtTime, dayHeading, formatDate, nearbyDayName, numericDateTime, type DateForm } from "./dateLabels";
+import { calendarDayOffset, dayAtTime, dayHeading, formatDate, numericDateTime, type DateForm } from "./dateLabels";
 import { translationsIn } from "./translationHarness";
 
 const portuguese = translationsIn("pt-BR");
@@ -42,20 +42,12 @@ describe("days near today", () => {
   });
 
   it.each([
-    ["pt-BR", [new Date(2027, 0, 3, 8, 5), new Date(2027, 0, 2, 18, 40), new Date(2027, 0, 4, 9, 0)], ["Hoje", "Ontem", "Amanhã"]],
-    ["en", [new Date(2027, 0, 3, 8, 5), new Date(2027, 0, 2, 18, 40), new Date(2027, 0, 4, 9, 0)], ["Today", "Yesterday", "Tomorrow"]],
-  ] as const)("are named in %s", (language, dates, names) => {
-    expect(dates.map((date) => nearbyDayName(date, now, words[language].t))).toEqual(names);
-    expect(nearbyDayName(new Date(2026, 11, 30), now, words[language].t)).toBeNull();
-  });
-
-  it.each([
-    ["pt-BR", ["Hoje", "Ontem", "02 de janeiro de 2026"], "Hoje às 08:05"],
-    ["en", ["Today", "Yesterday", "January 2, 2026"], "Today at 08:05"],
+    ["pt-BR", ["Hoje", "Ontem", "31 de dezembro de 2026", "02 de janeiro de 2026"], "Hoje às 08:05"],
+    ["en", ["Today", "Yesterday", "December 31, 2026", "January 2, 2026"], "Today at 08:05"],
   ] as const)("make day separators and times in %s", (language, headings, atTime) => {
-    const dates = [new Date(2027, 0, 3, 8, 5), new Date(2027, 0, 2, 8, 5), new Date(2026, 0, 2, 8, 5)];
+    const dates = [new Date(2027, 0, 3, 8, 5), new Date(2027, 0, 2, 23, 59), new Date(2026, 11, 31, 8, 5), new Date(2026, 0, 2, 8, 5)];
     expect(dates.map((date) => dayHeading(date, now, words[language]))).toEqual(headings);
-    expect(dayAtTime(nearbyDayName(dates[0]!, now, words[language].t)!, dates[0]!, words[language].t)).toBe(atTime);
+    expect(dayAtTime(dayHeading(dates[0]!, now, words[language]), dates[0]!, words[language].t)).toBe(atTime);
   });
 
   it("tomorrow gets no separator word: separators only look back", () => {

@@ -39,8 +39,6 @@ const LOCALES: Record<LanguageCode, Locale> = { "pt-BR": ptBR, en: enUS };
 /** The language dates are written in: English for any English variant, else Portuguese. */
 export const dateLanguage = (language: string | undefined): LanguageCode => requestLanguage(language);
 
-export const dateLocale = (language: string | undefined): Locale => LOCALES[dateLanguage(language)];
-
 /** A date in one of the forms; a heading with its weekday starts with a capital letter. */
 export function formatDate(date: Date, form: DateForm, language: string | undefined): string {
   const code = dateLanguage(language);
@@ -63,20 +61,6 @@ export function calendarDayOffset(date: Date, now: Date): number {
   return Math.round((dayStart(date) - dayStart(now)) / 86_400_000);
 }
 
-/** "Hoje", "Ontem" or "Amanhã" for those days, else null. */
-export function nearbyDayName(date: Date, now: Date, t: TFunction): string | null {
-  switch (calendarDayOffset(date, now)) {
-    case 0:
-      return t("dates.today", "Hoje");
-    case -1:
-      return t("dates.yesterday", "Ontem");
-    case 1:
-      return t("dates.tomorrow", "Amanhã");
-    default:
-      return null;
-  }
-}
-
 /** A day and a time of it: "Hoje às 14:05", "3 de março às 10:30"; "Today at 14:05". */
 export function dayAtTime(day: string, date: Date, t: TFunction): string {
   return t("dates.at_time", { day, time: hoursMinutes(date), defaultValue: "{{day}} às {{time}}" });
@@ -85,5 +69,7 @@ export function dayAtTime(day: string, date: Date, t: TFunction): string {
 /** A day separator: "Hoje", "Ontem", else the long date. */
 export function dayHeading(date: Date, now: Date, { t, language }: DateWords): string {
   const offset = calendarDayOffset(date, now);
-  return offset === 0 || offset === -1 ? nearbyDayName(date, now, t)! : formatDate(date, "long", language);
+  if (offset === 0) return t("dates.today", "Hoje");
+  if (offset === -1) return t("dates.yesterday", "Ontem");
+  return formatDate(date, "long", language);
 }
