@@ -46,8 +46,9 @@ test("a message with a mention, an emoji, two files and a GIF reaches the other 
   await input.pressSequentially("Segue o plano, @Bruno Gerente ");
   await ana.getByRole("button", { name: "Emoji" }).click();
   const picker = ana.getByTestId("emoji-picker");
-  await picker.getByRole("searchbox", { name: "Buscar" }).or(picker.getByRole("textbox", { name: "Buscar" })).fill("thumbs up");
-  await picker.getByRole("button", { name: "Thumbs Up", exact: true }).click();
+  await picker.getByRole("searchbox", { name: "Buscar" }).or(picker.getByRole("textbox", { name: "Buscar" })).fill("polegar");
+  // The picker speaks the interface language: Portuguese names and keywords.
+  await picker.getByRole("button", { name: "polegar para cima", exact: true }).click();
   await expect.poll(() => inputText(input)).toContain("👍");
   await ana.keyboard.press("Escape");
   // An empty file goes too: the service stores it as it is.
@@ -123,9 +124,10 @@ test("a message scheduled for later goes out live when its time comes, and moves
   await expect.poll(() => inputText(input)).toBe("");
   await expect(message(ana, "Lembrete: reunião")).toHaveCount(0);
 
-  // It waits among the scheduled ones, at 23:45 of the chosen day in Ana's zone.
-  await ana.getByRole("link", { name: "Rascunhos e enviados" }).click();
-  await ana.getByRole("link", { name: "Programadas (1)" }).click();
+  // It waits among the scheduled ones, at 23:45 of the chosen day in Ana's zone: the chat's own
+  // "Agendadas" tab opens that list.
+  await ana.getByRole("link", { name: "Agendadas" }).click();
+  await expect(ana.getByRole("link", { name: "Programadas (1)" })).toHaveAttribute("aria-current", "page");
   const row = ana.getByTestId("scheduled-row");
   await expect(row).toContainText("Lembrete: reunião às 9h");
   await expect(row).toContainText("Hoje às 23:45");

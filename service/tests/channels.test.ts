@@ -266,6 +266,16 @@ describe("members", () => {
     expect((await api.call("POST", `/chats/${chat.id}/members`, { token: ana.token, body: { user_ids: [stranger.user.id] } })).status).toBe(422);
     expect((await api.call("POST", `/chats/${chat.id}/members`, { token: ana.token, body: { user_ids: "1" } })).status).toBe(422);
   });
+
+  it("lets any participant of a public channel bring people in, but not of a private one", async () => {
+    for (const [visibility, status] of [["public", 200], ["private", 403]] as const) {
+      const chat = await createChannel(ana, { name: uniqueName(), visibility, members: visibility === "private" ? [carla.user.id] : [] });
+      // Carla joins the public one as anyone may, by listing it.
+      if (visibility === "public") expect((await api.call("POST", `/chats/${chat.id}/toggle-list`, { token: carla.token })).status).toBe(200);
+      const answer = await api.call("POST", `/chats/${chat.id}/members`, { token: carla.token, body: { user_ids: [bruno.user.id] } });
+      expect(answer.status, `${visibility}: ${JSON.stringify(answer.body)}`).toBe(status);
+    }
+  });
 });
 
 describe("the incoming webhook", () => {

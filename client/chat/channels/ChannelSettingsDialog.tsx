@@ -12,7 +12,7 @@ import { describedAs, renamedTo } from "./channelName";
 import type { ChannelSettings } from "./channelRecords";
 import { channelService } from "./channelService";
 import { MembersTab } from "./MembersTab";
-import { useCanManageChannel } from "./channelAccess";
+import { useCanAddPeople, useCanManageChannel } from "./channelAccess";
 import { failureText } from "./useWebhooks";
 import { WebhookPanel } from "./WebhookPanel";
 
@@ -172,7 +172,10 @@ export default function ChannelSettingsDialog({ chatId, onClose }: { chatId: num
   const { data: chat, isPending, isError } = useChatDetailQuery(String(chatId));
   const canManage = useCanManageChannel(chat);
   const isChannel = chat?.kind === "channel";
-  const showsMembers = chat?.settings?.visibility === "private";
+  const canAdd = useCanAddPeople(chat);
+  // Channels show their members whatever their visibility: a public channel's people are
+  // brought in from here too.
+  const showsMembers = chat?.settings?.visibility === "private" || isChannel;
   const [tab, setTab] = useState("general");
   useEffect(() => {
     if (tab === "members" && !showsMembers) setTab("general");
@@ -218,7 +221,7 @@ export default function ChannelSettingsDialog({ chatId, onClose }: { chatId: num
                 </Tabs.Content>
                 {showsMembers && (
                   <Tabs.Content value="members">
-                    <MembersTab chat={chat} canManage={canManage} />
+                    <MembersTab chat={chat} canManage={canManage} canAdd={canAdd} />
                   </Tabs.Content>
                 )}
                 {isChannel && canManage && (

@@ -58,7 +58,7 @@ function MemberRow({
   );
 }
 
-function AddMembers({ chat, people, onDone }: { chat: ChatDetail; people: ChatPerson[]; onDone: () => void }) {
+export function AddMembers({ chat, people, onDone }: { chat: ChatDetail; people: ChatPerson[]; onDone: () => void }) {
   const { t } = useTranslation();
   const { user } = useAuth();
   const client = useQueryClient();
@@ -125,8 +125,8 @@ function AddMembers({ chat, people, onDone }: { chat: ChatDetail; people: ChatPe
   );
 }
 
-/** The participants of a private channel, their roles, and adding or removing people. */
-export function MembersTab({ chat, canManage }: { chat: ChatDetail; canManage: boolean }) {
+/** The participants of a channel, their roles, and adding or removing people. */
+export function MembersTab({ chat, canManage, canAdd }: { chat: ChatDetail; canManage: boolean; canAdd: boolean }) {
   const { t } = useTranslation();
   const { user } = useAuth();
   const { enterprise } = useEnterpriseContext();
@@ -189,7 +189,7 @@ export function MembersTab({ chat, canManage }: { chat: ChatDetail; canManage: b
           aria-label={t("chat_page.channels.search_members", "Buscar membros")}
           className="min-w-0 flex-1 rounded-md border border-zinc-300 px-2 py-1 text-sm dark:border-zinc-700 dark:bg-zinc-800"
         />
-        {canManage && !adding && (
+        {canAdd && !adding && (
           <button type="button" className="rounded-md border border-zinc-300 px-3 py-1 text-sm dark:border-zinc-700" onClick={() => setAdding(true)}>
             Adicionar membro
           </button>

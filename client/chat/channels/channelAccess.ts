@@ -2,7 +2,7 @@ import { useAuth } from "../../core/holders/AuthProvider";
 import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
 import { isEnterpriseOwner, roleFlags } from "../../core/session/roles";
 import type { ChatDetail } from "../chatRecords";
-import { myRoleIn } from "./members";
+import { mayAddPeople, myRoleIn } from "./members";
 
 /**
  * Whether the signed-in user may change this channel (and open its settings): its owner or
@@ -13,4 +13,11 @@ export function useCanManageChannel(chat: ChatDetail | null | undefined): boolea
   const { enterprise } = useEnterpriseContext();
   const mine = myRoleIn(chat?.participants, user?.id);
   return mine === "owner" || mine === "admin" || isEnterpriseOwner(role, enterprise, user) || roleFlags(role).isManager;
+}
+
+/** Whether the signed-in user may add people to this channel (see `mayAddPeople`). */
+export function useCanAddPeople(chat: ChatDetail | null | undefined): boolean {
+  const { user } = useAuth();
+  const canManage = useCanManageChannel(chat);
+  return chat ? mayAddPeople(chat, user?.id, canManage) : false;
 }

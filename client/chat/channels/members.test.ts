@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { ChatParticipant } from "../chatRecords";
-import { addableMembers, addedMessage, memberActions, memberGroups, myRoleIn, withoutMember, withRole } from "./members";
+import { addableMembers, addedMessage, mayAddPeople, memberActions, memberGroups, myRoleIn, withoutMember, withRole } from "./members";
 
 const ana: ChatParticipant = { user: { id: 1, name: "Ana Dona", email: "dona@zibo.test" }, role: "owner" };
 const bruno: ChatParticipant = { user: { id: 2, name: "Bruno", email: "gerente@zibo.test" }, role: "admin" };
@@ -45,5 +45,19 @@ describe("channel members", () => {
     [3, "3 membros adicionados"],
   ])("tells %i added as %j", (count, text) => {
     expect(addedMessage(count)).toBe(text);
+  });
+});
+
+describe("bringing people into a channel", () => {
+  const me = (extra: Partial<ChatParticipant> = {}): ChatParticipant => ({ user: { id: 1, name: "Eu" }, role: "member", ...extra });
+  it.each<[string, "public" | "private", ChatParticipant[], boolean, boolean, string?]>([
+    ["a participant of a public channel", "public", [me()], false, true],
+    ["a participant of a private one", "private", [me()], false, false],
+    ["a manager of a private one", "private", [me()], true, true],
+    ["someone not in a public channel", "public", [], false, false],
+    ["a partner's guest, even a manager's", "public", [me({ is_external: true })], true, false],
+    ["nobody in a direct chat", "public", [me()], true, false, "direct"],
+  ])("%s → %s", (_label, visibility, participants, canManage, expected, kind = "channel") => {
+    expect(mayAddPeople({ kind, participants, settings: { visibility } }, 1, canManage)).toBe(expected);
   });
 });

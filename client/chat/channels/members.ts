@@ -1,4 +1,4 @@
-import type { ChatParticipant, ChatPerson } from "../chatRecords";
+import type { ChatDetail, ChatParticipant, ChatPerson } from "../chatRecords";
 
 /** The members list of a channel's settings: labels, order, search and what one may do to whom. */
 
@@ -27,6 +27,17 @@ export function memberGroups(participants: Array<ChatParticipant | null> | undef
 export function myRoleIn(participants: Array<ChatParticipant | null> | undefined, myId: unknown): ChannelRole | null {
   const mine = (participants ?? []).find((p) => p && sameId(p.user?.id, myId));
   return mine ? roleOf(mine) : null;
+}
+
+/**
+ * Whether the user may bring people into the channel: its managers, and in a public channel any
+ * participant of its own enterprise (anyone there could join it anyway); a partner's guest never.
+ */
+export function mayAddPeople(chat: Pick<ChatDetail, "kind" | "participants" | "settings">, myId: unknown, canManage: boolean): boolean {
+  if (chat.kind !== "channel") return false;
+  const mine = (chat.participants ?? []).find((p) => p && sameId(p.user?.id, myId));
+  if (mine?.is_external) return false;
+  return canManage || (mine !== undefined && chat.settings?.visibility !== "private");
 }
 
 export type MemberAction = "promote" | "demote" | "remove";

@@ -9,6 +9,7 @@ import { useChannelEvents } from "../channels/useChannelEvents";
 import { ChatSearchBox } from "../search/ChatSearchBox";
 import { HeaderMenu } from "./HeaderMenu";
 import { ParticipantsPopover } from "./ParticipantsPopover";
+import { AddPeopleButton } from "../channels/AddPeopleButton";
 
 interface ConversationHeaderProps {
   chat: ChatDetail;
@@ -70,7 +71,7 @@ export function ConversationHeader({ chat, basePath, isFavorite, onToggleFavorit
             {t("chat_page.tabs.files")}
           </NavLink>
           {listTabs ?? (
-            <NavLink to={`${basePath}/scheduled`} replace className={tabClass}>
+            <NavLink to={`${basePath}/scheduled?tab=scheduled`} replace className={tabClass}>
               {t("chat_page.tabs.scheduled", "Agendadas")}
             </NavLink>
           )}
@@ -99,7 +100,10 @@ export function ConversationEmpty({ chat }: { chat: ChatDetail }) {
           {text || t("chat_page.messages.attachment", "📎 Enviou um arquivo")}
         </p>
       ) : (
-        <p className="max-w-sm text-sm text-zinc-500">{t(`chat_page.messages.empty.${kind}_description`, { name: chat.name ?? "" })}</p>
+        <>
+          <p className="max-w-sm text-sm text-zinc-500">{t(`chat_page.messages.empty.${kind}_description`, { name: chat.name ?? "" })}</p>
+          <AddPeopleButton chat={chat} />
+        </>
       )}
     </div>
   );

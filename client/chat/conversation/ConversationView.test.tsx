@@ -324,6 +324,8 @@ describe("jumping to a reply's original", () => {
     renderView();
     const list = await screen.findByTestId("message-list");
     await screen.findByText("respondendo");
+    // The chat opens at its bottom (settled on the next frame); only then does the reader scroll up.
+    await act(() => new Promise<void>((resolve) => requestAnimationFrame(() => resolve())));
     list.scrollTop = 0;
     await act(async () => void list.dispatchEvent(new Event("scroll")));
     await userEvent.setup().click(screen.getByTestId("load-older"));

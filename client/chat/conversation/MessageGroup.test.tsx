@@ -46,7 +46,7 @@ describe("reactions", () => {
       expect(found(query), query).not.toContain(hidden);
 
     expect(found("party popper")).toContain("🎉");
-    fireEvent.click(within(picker).getByRole("button", { name: "Party Popper" }));
+    fireEvent.click(within(picker).getByRole("button", { name: "cone de festa" }));
     expect(actions.onReact).toHaveBeenCalledWith(message, "🎉");
     expect(screen.queryByTestId("emoji-picker")).toBeNull();
   });

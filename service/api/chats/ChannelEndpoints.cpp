@@ -278,7 +278,7 @@ const store::ChatParticipant* findParticipant(const std::vector<store::ChatParti
 
 Reply addMembers(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
-  auto managed = requireChannelManager(ctx, request.idParam("chat_id"), caller.user.id);
+  auto managed = requireMemberAdder(ctx, request.idParam("chat_id"), caller.user.id);
   auto chat = requireChannel(managed.open);
   auto ids = userIdsOf(request.body, "user_ids", true);
   const auto seats = requireSeats(ctx, chat.enterpriseId, ids, "user_ids");

@@ -54,6 +54,14 @@ ManagedChannel requireChannelManager(ServiceContext& ctx, std::int64_t chatId, s
   return {std::move(open), role};
 }
 
+ManagedChannel requireMemberAdder(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId) {
+  auto open = openChat(ctx, chatId, userId);
+  const auto& chat = open.entry.chat;
+  if (!open.isGuest && open.entry.isParticipant && chat.kind == "channel" && chat.visibility == "public")
+    return {std::move(open), ctx.chats.roleOf(chatId, userId)};
+  return requireChannelManager(ctx, chatId, userId);
+}
+
 std::string originSocket(const http::ApiRequest& request) {
   auto socket = request.header("X-Socket-Id");
   if (socket.empty() && request.body.is_object())

@@ -60,4 +60,8 @@ struct ManagedChannel {
 };
 ManagedChannel requireChannelManager(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId);
 
+// Who may add people to a channel: its managers (above), and in a public channel any of its own
+// enterprise's participants, since anyone there could join it anyway. Never a guest.
+ManagedChannel requireMemberAdder(ServiceContext& ctx, std::int64_t chatId, std::int64_t userId);
+
 }  // namespace zibo::api
