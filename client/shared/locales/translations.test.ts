@@ -19,13 +19,16 @@ function flatten(tree: Tree, prefix = ""): Map<string, string> {
 
 const portuguese = flatten(ptBR);
 const english = flatten(en);
-const PLURAL = /_(one|other)$/;
+const PLURAL = /_(zero|one|two|few|many|other)$/;
 const pluralBases = (keys: Map<string, string>) => new Set([...keys.keys()].filter((key) => PLURAL.test(key)).map((key) => key.replace(PLURAL, "")));
+/** The plural forms a language's counts take: Portuguese has one for whole millions ("many"). */
+const pluralForms = (language: string) => new Intl.PluralRules(language).resolvedOptions().pluralCategories;
+const ownPluralForm = (key: string, language: string) => (pluralForms(language) as readonly string[]).includes(PLURAL.exec(key)?.[1] ?? "");
 const placeholders = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((m) => m[1]).sort();
 
 describe("the translation files", () => {
   it("give every Portuguese key an English text, but for the Portuguese-only ones, and nothing more", () => {
-    const missing = [...portuguese.keys()].filter((key) => !english.has(key) && !PORTUGUESE_ONLY.has(key));
+    const missing = [...portuguese.keys()].filter((key) => !english.has(key) && !PORTUGUESE_ONLY.has(key) && !(PLURAL.test(key) && !ownPluralForm(key, "en")));
     const extra = [...english.keys()].filter((key) => !portuguese.has(key));
     expect({ missing, extra }).toEqual({ missing: [], extra: [] });
     for (const key of PORTUGUESE_ONLY) expect(english.has(key)).toBe(false);
@@ -39,19 +42,19 @@ describe("the translation files", () => {
   it.each([
     ["pt-BR", portuguese],
     ["en", english],
-  ])("have both plural forms of every count in %s", (_, keys) => {
-    const incomplete = [...pluralBases(keys)].filter((base) => !keys.has(`${base}_one`) || !keys.has(`${base}_other`));
+  ])("have every plural form of the language for each count in %s", (language, keys) => {
+    const incomplete = [...pluralBases(keys)].filter((base) => pluralForms(language).some((form) => !keys.has(`${base}_${form}`)));
     expect(incomplete).toEqual([]);
   });
 });
 
 describe("counts", () => {
   const bases = [...pluralBases(portuguese)];
-  it.each(["pt-BR", "en"] as const)("resolve for 0, 1 and 2 in %s, with the number where the text shows it", (language) => {
+  it.each(["pt-BR", "en"] as const)("resolve for 0, 1, 2 and a million in %s, with the number where the text shows it", (language) => {
     const { t } = translationsIn(language);
     const keys = language === "en" ? english : portuguese;
     const unresolved = bases.flatMap((base) =>
-      [0, 1, 2]
+      [0, 1, 2, 1_000_000]
         .filter((count) => {
           const text = t(base, { count, who: "Ana", emoji: "👍" });
           const showsCount = keys.get(`${base}_other`)!.includes("{{count}}");
