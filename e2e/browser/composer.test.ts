@@ -73,7 +73,17 @@ test("a message with a mention, an emoji, two files and a GIF reaches the other 
   await expect(received.getByTestId("file-card").filter({ hasText: "vazio.txt" })).toBeVisible();
   await expect(received.locator('img[alt^="gif-"]')).toHaveCount(1);
   await expect(message(ana, "Segue o plano")).not.toHaveAttribute("data-pending", "true");
+
+  // Once the GIF has loaded and the message has grown, both views still end at the bottom.
+  for (const page of [ana, bruno]) {
+    await expect(message(page, "Segue o plano").locator('img[alt^="gif-"]')).toHaveJSProperty("complete", true);
+    await expect.poll(() => distanceFromBottom(page)).toBeLessThan(4);
+  }
 });
+
+/** How far the message list is scrolled from its bottom, in pixels. */
+const distanceFromBottom = (page: Page) =>
+  page.getByTestId("message-list").evaluate((list) => list.scrollHeight - list.scrollTop - list.clientHeight);
 
 test("a draft survives a reload at once after typing, shows in the drafts list and is deleted there", async ({ page }) => {
   const enterprise = await demoEnterprise();

@@ -334,6 +334,19 @@ describe("jumping to a reply's original", () => {
     await waitFor(() => expect(list.scrollTop).toBe(720));
   });
 
+  it.each([
+    { case: "more than the first page holds", unread: 15, pages: [1, 2], first: "mensagem 16" },
+    { case: "more than there are", unread: 999, pages: [1, 2, 3], first: "mensagem 1" },
+  ])("opens a chat with $case unread messages at the first unread one", async ({ unread, pages, first }) => {
+    const asked = pagedService(999);
+    renderView(null, { ...chat, unread_messages: unread });
+    const divider = await screen.findByTestId("unread-divider");
+    expect(asked).toEqual(pages);
+    const rows = [...document.querySelectorAll("[data-index]")];
+    const dividerRow = rows.findIndex((row) => row.contains(divider));
+    expect(rows[dividerRow + 1]?.textContent).toMatch(new RegExp(`${first}(?!\\d)`));
+  });
+
   it("says the original is not there only once history ends without it", async () => {
     const info = vi.spyOn((await import("sonner")).toast, "info");
     const asked = pagedService(999);

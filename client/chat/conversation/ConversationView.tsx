@@ -26,6 +26,8 @@ import { canChange, useConversation, type Draft } from "./useConversation";
 
 const COMPOSER_SPACE_PX = 50;
 const HIGHLIGHT_MS = 2_000;
+/** How many unread messages an opening chat loads at most to show the first of them. */
+const MAX_UNREAD_LOADED_AT_OPENING = 200;
 export const NOT_LOADED_MESSAGE = "Role as mensagens para cima para carregar o histórico e clique na pesquisa novamente.";
 
 /** A request to show one message, e.g. from search; a new `token` repeats the request for the same message. */
@@ -90,21 +92,38 @@ export function ConversationView({ chat, jump = null, environmentMembers }: Conv
     setTimeout(() => setHighlightedId((current) => (current === id ? null : current)), HIGHLIGHT_MS);
   };
 
+  // A chat with more unread messages than its first page holds loads older pages first (up to a
+  // bound), so that it opens at its first unread message rather than past them at the bottom.
+  const unreadLoading = useRef<"no" | "running" | "done">("no");
+  useEffect(() => () => void (unreadLoading.current = "done"), []);
+  const [unreadLoaded, setUnreadLoaded] = useState(0);
+
   // A jump asked for at opening decides where the list opens; later ones scroll the open list.
   const handledJump = useRef<string | null>(null);
   useEffect(() => {
-    if (conversation.isLoading) return;
+    if (conversation.isLoading || unreadLoading.current === "running") return;
     const pending = jump && handledJump.current !== jump.token ? jump : null;
+    const unread = Math.min(openedUnread.current ?? 0, MAX_UNREAD_LOADED_AT_OPENING);
+    if (openAt === null && !pending && unreadLoading.current === "no" && unread > messages.length && conversation.hasOlder) {
+      unreadLoading.current = "running";
+      void conversation.loadAtLeast(unread, () => unreadLoading.current === "running").finally(() => {
+        if (unreadLoading.current !== "running") return;
+        unreadLoading.current = "done";
+        setUnreadLoaded((n) => n + 1);
+      });
+      return;
+    }
     if (pending) handledJump.current = pending.token;
     const target = pending && conversation.find(pending.messageId) ? pending.messageId : null;
     if (pending && target === null) toast.error(NOT_LOADED_MESSAGE);
     if (openAt === null) {
-      const first = firstUnreadOf(messages, openedUnread.current ?? 0);
+      // More unread than could be loaded: every message loaded is unread.
+      const first = firstUnreadOf(messages, Math.min(openedUnread.current ?? 0, messages.length));
       setFirstUnreadId(first);
       if (target !== null) highlight(target);
       setOpenAt(target !== null ? "message" : first !== null ? "unread" : "bottom");
     } else if (target !== null) highlight(target);
-  }, [conversation.isLoading, messages, openAt, jump]);
+  }, [conversation.isLoading, messages, openAt, jump, unreadLoaded]);
 
   // Messages heard live scroll to the bottom only when the user is there.
   conversation.onHeard.current = () => {

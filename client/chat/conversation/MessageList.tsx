@@ -223,6 +223,27 @@ export function MessageList(props: MessageListProps) {
     if (index >= 0) virtualizer.scrollToIndex(index, { align: "auto" });
   }, [editingId, virtualizer]);
 
+  // An image or video grows its row once it has loaded, with no scroll and not always a resize
+  // report the list hears of: the row is measured again, and a view at the bottom stays there.
+  useEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    const grown = (event: Event) => {
+      const row = event.target instanceof Element ? event.target.closest<HTMLElement>("[data-index]") : null;
+      if (!row) return;
+      const wasAtBottom = isAtBottomRef.current;
+      virtualizer.measureElement(row);
+      if (wasAtBottom) scrollToBottom();
+    };
+    // Load events do not bubble; listening while they travel down reaches them all.
+    element.addEventListener("load", grown, true);
+    element.addEventListener("loadedmetadata", grown, true);
+    return () => {
+      element.removeEventListener("load", grown, true);
+      element.removeEventListener("loadedmetadata", grown, true);
+    };
+  }, [root, virtualizer, scrollToBottom, isAtBottomRef]);
+
   // While at the bottom, any growth of the list keeps it there.
   const totalSize = virtualizer.getTotalSize();
   useLayoutEffect(() => {

@@ -111,21 +111,30 @@ export function useConversation(chat: ChatDetail) {
    * Loads older pages, one after the other, until the message is among them or history ends;
    * `wanted` is asked before each page, so a search nobody waits for any more stops.
    */
-  const loadUntil = useCallback(
-    async (id: Message["id"], wanted: () => boolean): Promise<SearchOutcome> => {
+  const loadOlderUntil = useCallback(
+    async (found: (pages: Pages) => boolean, wanted: () => boolean): Promise<SearchOutcome> => {
       for (;;) {
         const loaded = queryClient.getQueryData<Data>(messagesKey(chatId))?.pages ?? [];
-        if (findMessage(loaded, id)) return "found";
+        if (found(loaded)) return "found";
         if (!wanted()) return "abandoned";
         const last = loaded.at(-1);
         if (!last || olderPageOf(last) === undefined) return "absent";
         const result = await fetchNextPage();
         if (result.isError) return "failed";
         // A page that did not come (the query was reset meanwhile) ends the search too.
-        if ((result.data?.pages.length ?? 0) <= loaded.length) return findMessage(result.data?.pages ?? [], id) ? "found" : "absent";
+        if ((result.data?.pages.length ?? 0) <= loaded.length) return found(result.data?.pages ?? []) ? "found" : "absent";
       }
     },
     [queryClient, chatId, fetchNextPage],
+  );
+  const loadUntil = useCallback(
+    (id: Message["id"], wanted: () => boolean) => loadOlderUntil((loaded) => findMessage(loaded, id) !== undefined, wanted),
+    [loadOlderUntil],
+  );
+  /** Loads older pages until `count` messages are loaded (or history ends). */
+  const loadAtLeast = useCallback(
+    (count: number, wanted: () => boolean) => loadOlderUntil((loaded) => displayedMessages(loaded).length >= count, wanted),
+    [loadOlderUntil],
   );
   const messages = useMemo(() => displayedMessages(pages), [pages]);
 
@@ -371,6 +380,7 @@ export function useConversation(chat: ChatDetail) {
     isLoadingOlder: query.isFetchingNextPage,
     loadOlder: () => fetchNextPage(),
     loadUntil,
+    loadAtLeast,
     find: (id: Message["id"]) => findMessage(pages, id),
     send,
     schedule,
