@@ -484,9 +484,12 @@ describe("link previews", () => {
     expect(JSON.stringify(answer.body)).not.toContain("Artigo");
   });
 
-  it("gives up on a page that takes too long, and asks for a session", async () => {
-    // Without the time cap this would hang until the test's own timeout.
-    expect((await preview(`http://127.0.0.2:${pagePort}/slow`)).status).toBe(422);
+  it("gives up on a page that takes too long with an empty card, and asks for a session", async () => {
+    // Without the time cap this would hang until the test's own timeout. A page that cannot be
+    // read has no preview, which is not a failed request.
+    const slow = await preview(`http://127.0.0.2:${pagePort}/slow`);
+    expect(slow.status).toBe(200);
+    expect(slow.body).toMatchObject({ title: "", description: "", image: null, url: `http://127.0.0.2:${pagePort}/slow` });
     expect((await preview(`http://127.0.0.2:${pagePort}/article`, null)).status).toBe(401);
   });
 });

@@ -118,7 +118,8 @@ describe("drafts", () => {
     expect(posted[0]!.path).toBe("/chats/9/messages/scheduled");
     expect(posted[0]!.form.get("content[text]")).toBe("Lembrete da reunião");
     expect(String(posted[0]!.form.get("scheduled_at"))).toMatch(/^\d{4}-\d{2}-\d{2}T\d{2}:00:00\.000Z$/);
-    expect(localStorage.getItem("chat-draft-5-9")).toBe("Lembrete da reunião");
+    // The draft is kept (it is saved a moment after the last keystroke, however fast the failure came).
+    await waitFor(() => expect(localStorage.getItem("chat-draft-5-9")).toBe("Lembrete da reunião"));
     expect(screen.queryAllByTestId("message")).toHaveLength(0);
 
     fail = false;

@@ -10,6 +10,16 @@ export interface LinkPreview {
   favicon?: string | null;
 }
 
+/** The preview, or null when the service has none for the address (or refused it). */
+export async function fetchLinkPreview(url: string): Promise<LinkPreview | null> {
+  try {
+    return await serviceCall(workService.get<LinkPreview>("/link-preview", { params: { url } }));
+  } catch {
+    // Kept as "no preview", so the address is not asked for again in this run.
+    return null;
+  }
+}
+
 /**
  * The preview of one web address, fetched once per run and shared by every message and the
  * composer (a request already on its way is shared too).
@@ -17,7 +27,7 @@ export interface LinkPreview {
 export function useLinkPreview(url: string) {
   return useQuery({
     queryKey: ["link-preview", url],
-    queryFn: () => serviceCall(workService.get<LinkPreview>("/link-preview", { params: { url } })),
+    queryFn: () => fetchLinkPreview(url),
     staleTime: Infinity,
     gcTime: Infinity,
     retry: false,
@@ -25,7 +35,7 @@ export function useLinkPreview(url: string) {
 }
 
 /** A preview worth showing has a title, a description or an image. */
-export const hasPreview = (data: LinkPreview | undefined): data is LinkPreview => !!data && !!(data.title || data.description || data.image);
+export const hasPreview = (data: LinkPreview | null | undefined): data is LinkPreview => !!data && !!(data.title || data.description || data.image);
 
 /** The host name without a leading "www.", for a preview without a site name. */
 export function hostOf(url: string): string {

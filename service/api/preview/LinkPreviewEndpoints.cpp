@@ -23,10 +23,12 @@ Reply previewOf(const preview::WebAddress& address, const preview::AddressPolicy
   auto page = preview::fetchPage(address, policy, limits);
   if (page.outcome == preview::FetchOutcome::Refused)
     throw ApiError::invalidField("url", "Este endereço não pode ser visualizado.");
-  if (page.outcome != preview::FetchOutcome::Fetched) throw ApiError(422, "Não foi possível obter a prévia do link.");
-
-  nlohmann::json body = {{"url", page.address.text()}, {"title", ""}, {"description", ""}, {"siteName", ""},
-                         {"image", nullptr}, {"favicon", nullptr}};
+  // A page that cannot be reached or read has no preview: an empty card, not a failed request
+  // (on a machine without outside network every link is such a page).
+  const bool fetched = page.outcome == preview::FetchOutcome::Fetched;
+  nlohmann::json body = {{"url", fetched ? page.address.text() : address.text()}, {"title", ""}, {"description", ""},
+                         {"siteName", ""}, {"image", nullptr}, {"favicon", nullptr}};
+  if (!fetched) return {200, body};
   if (page.contentType.starts_with("image/")) {
     body["image"] = page.address.text();
   } else if (page.contentType == "text/html" || page.contentType == "application/xhtml+xml" || page.contentType.empty()) {
@@ -36,8 +38,6 @@ Reply previewOf(const preview::WebAddress& address, const preview::AddressPolicy
     body["siteName"] = meta.siteName;
     body["image"] = addressOrNull(meta.image);
     body["favicon"] = addressOrNull(meta.favicon);
-  } else {
-    throw ApiError(422, "Não foi possível obter a prévia do link.");
   }
   return {200, body};
 }
