@@ -84,18 +84,16 @@ test("an unknown enterprise in the path falls back to the user's enterprise with
   await expect(page).toHaveURL(`/c/${enterprise.uuid}`);
 
   const unknown = "0b9f8e7d-6c5b-4a39-8281-706f5e4d3c2b";
-  // From the moment the fallback answers, nothing may ask for the missing enterprise again.
-  let armed = false;
-  let fellBack = false;
+  // The missing enterprise is asked for once; once the window stands in the fallback, no
+  // request names it any more.
+  const askedForUnknown: string[] = [];
   const namingUnknownAfterFallback: string[] = [];
-  page.on("response", (response) => {
-    if (armed && response.url().startsWith(`${apiBaseUrl}/enterprise/${enterprise.uuid}/uuid`)) fellBack = true;
-  });
   page.on("request", (request) => {
-    if (!request.url().startsWith(apiBaseUrl) || !fellBack) return;
-    if (request.url().includes(unknown) || request.headers()["x-enterprise-id"] === unknown) namingUnknownAfterFallback.push(request.url());
+    if (!request.url().startsWith(apiBaseUrl)) return;
+    if (request.url().includes(`/enterprise/${unknown}/uuid`)) askedForUnknown.push(request.url());
+    const namesUnknown = request.url().includes(unknown) || request.headers()["x-enterprise-id"] === unknown;
+    if (namesUnknown && !page.url().includes(unknown)) namingUnknownAfterFallback.push(request.url());
   });
-  armed = true;
   await page.goto(`/c/${unknown}/notes`);
   await expect(page).toHaveURL(`/c/${enterprise.uuid}/notes`);
   const notice = page.getByTestId("unavailable-page-notice");
@@ -105,6 +103,7 @@ test("an unknown enterprise in the path falls back to the user's enterprise with
   await expect(notice).toBeHidden();
   await expect(page.getByTestId("placeholder-page")).toHaveAttribute("data-page", "page_notes");
   await page.waitForTimeout(500);
+  expect(askedForUnknown).toHaveLength(1);
   expect(namingUnknownAfterFallback).toEqual([]);
 });
 
