@@ -57,7 +57,7 @@ export function InviteSignUpPage() {
       <form onSubmit={submit} noValidate className="flex flex-col gap-4" data-testid="invite-sign-up-form">
         <Field label={t("name")} autoComplete="name" error={message(errors.name?.message)} {...form.register("name")} />
         <Field label={t("email")} type="email" autoComplete="email" error={message(errors.email?.message)} {...form.register("email")} />
-        <Field label={t("password")} type="password" autoComplete="new-password" error={message(errors.password?.message)} {...form.register("password")} />
+        <Field label={t("password")} type="password" autoComplete="new-password" hint={t("password_rule_sign_up")} error={message(errors.password?.message)} {...form.register("password")} />
         <Field label={t("confirm_password")} type="password" autoComplete="new-password" error={message(errors.confirm?.message)} {...form.register("confirm")} />
         {failure && <FormMessage tone="error">{failure}</FormMessage>}
         <PrimaryButton type="submit" disabled={isSubmitting}>

@@ -73,7 +73,7 @@ export function ResetPasswordPage() {
       ) : (
         <form onSubmit={submit} noValidate className="flex flex-col gap-4">
           {result === "failed" && <FormMessage tone="error">{t("error_reset_message")}</FormMessage>}
-          <Field label={t("new_password")} type="password" autoComplete="new-password" error={errors.password && t(errors.password.message ?? "")} {...form.register("password")} />
+          <Field label={t("new_password")} type="password" autoComplete="new-password" hint={t("password_rule_reset")} error={errors.password && t(errors.password.message ?? "")} {...form.register("password")} />
           <Field label={t("confirm_password")} type="password" autoComplete="new-password" error={errors.confirm && t(errors.confirm.message ?? "")} {...form.register("confirm")} />
           <PrimaryButton type="submit" disabled={form.formState.isSubmitting || !token}>
             {t("save")}

@@ -63,7 +63,7 @@ export function SignUpPage() {
       <form onSubmit={submit} noValidate className="flex flex-col gap-4" data-testid="sign-up-form">
         <Field label={t("name")} autoComplete="name" error={message(errors.name?.message)} {...form.register("name")} />
         <Field label={t("email")} type="email" autoComplete="email" error={message(errors.email?.message)} {...form.register("email")} />
-        <Field label={t("password")} type="password" autoComplete="new-password" error={message(errors.password?.message)} {...form.register("password")} />
+        <Field label={t("password")} type="password" autoComplete="new-password" hint={t("password_rule_sign_up")} error={message(errors.password?.message)} {...form.register("password")} />
         <Field label={t("confirm_password")} type="password" autoComplete="new-password" error={message(errors.confirm?.message)} {...form.register("confirm")} />
         <div className="flex flex-col gap-1">
           <label className="flex items-center gap-2 text-sm">

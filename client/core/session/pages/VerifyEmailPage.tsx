@@ -9,6 +9,8 @@ import { sessionService } from "../sessionService";
 import { CODE_LENGTH, COOLDOWN_KEY, RESEND_COOLDOWN_MS, codeDigits, cooldownSecondsLeft } from "../verification";
 import { AuthCard, Field, PrimaryButton, SecondaryButton } from "./formParts";
 
+const CODE_ERROR_TOAST = "verify-email-code-error";
+
 /** `/verify-email`: the six-digit code sent to the user's address. */
 export function VerifyEmailPage() {
   const { t } = useTranslation();
@@ -52,11 +54,13 @@ export function VerifyEmailPage() {
     try {
       const answer = await sessionService.verifyCode(value);
       updateUserContext({ ...(answer.user ?? {}), email_verified_at: answer.user?.email_verified_at ?? new Date().toISOString() });
+      // An earlier wrong code's message no longer holds.
+      toast.dismiss(CODE_ERROR_TOAST);
       toast.success(t("email_verified_success"));
       navigate("/", { replace: true });
     } catch (failure) {
       const message = isServiceError(failure) && typeof failure.error === "string" && failure.error ? failure.error : t("invalid_code");
-      toast.error(message);
+      toast.error(message, { id: CODE_ERROR_TOAST });
       setCode("");
     } finally {
       setBusy(false);

@@ -41,7 +41,7 @@ export function SecurityTab() {
   return (
     <form onSubmit={(event) => event.preventDefault()} className="flex max-w-sm flex-col gap-4" data-testid="security-form">
       <Field label={t("current_password")} type="password" autoComplete="current-password" error={message(errors.current?.message)} {...form.register("current")} />
-      <Field label={t("new_password")} type="password" autoComplete="new-password" error={message(errors.fresh?.message)} {...form.register("fresh")} />
+      <Field label={t("new_password")} type="password" autoComplete="new-password" hint={t("password_rule_security")} error={message(errors.fresh?.message)} {...form.register("fresh")} />
       <Field label={t("confirm_password")} type="password" autoComplete="new-password" error={message(errors.confirm?.message)} {...form.register("confirm")} />
       <div className="flex flex-wrap gap-2">
         <PrimaryButton type="button" disabled={busy} onClick={() => void change(false)}>
