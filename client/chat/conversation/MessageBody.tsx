@@ -83,7 +83,7 @@ export function WebhookCardView({ message }: { message: Message }) {
   return (
     <div data-testid="webhook-card" className={`max-w-md rounded-lg border-l-4 bg-zinc-50 p-2 text-sm dark:bg-zinc-800 ${STATUS_COLOURS[card.status ?? ""] ?? "border-zinc-400"}`}>
       <p className="font-semibold">{card.title || t("chat_page.messages.webhook.default_title", "Webhook received")}</p>
-      <p className="whitespace-pre-wrap">{card.message || textOf(message)}</p>
+      <ChatMarkup text={card.message || textOf(message)} />
       {rows.length > 0 && (
         <dl className="mt-1 grid grid-cols-[auto_1fr] gap-x-2 text-xs">
           {rows.map(([label, value], index) => (

@@ -1,6 +1,8 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { EnterpriseContext } from "../../core/holders/EnterpriseProvider";
+import { ENTERPRISE, fakeEnterprise } from "../../enterprise/testHarness";
 import type { Message } from "./messageRecords";
 import { MessageGroup, type MessageActions } from "./MessageGroup";
 
@@ -49,5 +51,28 @@ describe("reactions", () => {
     fireEvent.click(within(picker).getByRole("button", { name: "cone de festa" }));
     expect(actions.onReact).toHaveBeenCalledWith(message, "🎉");
     expect(screen.queryByTestId("emoji-picker")).toBeNull();
+  });
+});
+
+describe("a webhook's message", () => {
+  it("stands under the enterprise with its time, its text markup drawn", () => {
+    const sentAt = new Date();
+    sentAt.setHours(9, 5, 0, 0);
+    const webhook: Message = {
+      id: 8,
+      content: { text: "", webhook: { title: "Deploy", message: "Versão **1.2** publicada em `prod`", status: "success" } },
+      sent_at: sentAt.toISOString(),
+    };
+    render(
+      <EnterpriseContext.Provider value={fakeEnterprise()}>
+        <MessageGroup messages={[webhook]} actions={actionsWith({ now: sentAt })} />
+      </EnterpriseContext.Provider>,
+    );
+    expect(screen.getByText(ENTERPRISE.name!)).toBeInTheDocument();
+    expect(screen.getByTestId("webhook-time")).toHaveTextContent("09:05");
+    const card = screen.getByTestId("webhook-card");
+    expect(within(card).getByText("1.2").tagName).toBe("STRONG");
+    expect(within(card).getByText("prod").tagName).toBe("CODE");
+    expect(card).not.toHaveTextContent("**");
   });
 });

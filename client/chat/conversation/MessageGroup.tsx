@@ -3,6 +3,8 @@ import { Popover } from "radix-ui";
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
+import { useEnterpriseContext } from "../../core/holders/EnterpriseProvider";
+import { EnterpriseAvatar } from "../../enterprise/components/EnterpriseAvatar";
 import { downloadFile } from "../../shared/downloadFile";
 import { EmojiPicker } from "../../shared/emoji/EmojiPicker";
 import type { KnownNames } from "../../shared/markup/chatMarkup";
@@ -278,6 +280,35 @@ function OneMessage({ message, actions, first }: { message: Message; actions: Me
   );
 }
 
+/** A webhook's message, under the enterprise's avatar and name with its time. */
+function WebhookGroup({ message, actions }: { message: Message; actions: MessageActions }) {
+  const { t, i18n } = useTranslation();
+  const { enterprise } = useEnterpriseContext();
+  const sent = parseMessageTime(message.sent_at);
+  return (
+    <div
+      className={`flex gap-2 rounded px-4 py-1 ${actions.highlightedId !== null && String(actions.highlightedId) === String(message.id) ? "bg-amber-100 dark:bg-amber-900" : ""}`}
+      data-testid="message"
+      data-message-id={String(message.id)}
+    >
+      {enterprise ? (
+        <EnterpriseAvatar name={enterprise.name} photo={enterprise.photo} color={enterprise.color} size={32} />
+      ) : (
+        <span className="flex size-8 shrink-0 items-center justify-center rounded-full bg-zinc-700 text-xs text-white">W</span>
+      )}
+      <div className="min-w-0">
+        <p className="flex items-center gap-2">
+          <span className="text-sm font-semibold">{enterprise?.name || "Webhook"}</span>
+          <span className="text-xs text-zinc-500" data-testid="webhook-time">
+            {sent ? headerTime(sent, actions.now, { t, language: i18n.language }) : ""}
+          </span>
+        </p>
+        <WebhookCardView message={message} />
+      </div>
+    </div>
+  );
+}
+
 /** A group: one author's consecutive messages under one header, or a system line, or a webhook card. */
 export function MessageGroup({ messages, actions }: { messages: Message[]; actions: MessageActions }) {
   const { t, i18n } = useTranslation();
@@ -290,21 +321,7 @@ export function MessageGroup({ messages, actions }: { messages: Message[]; actio
       </p>
     ) : null;
   }
-  if (isWebhookMessage(first)) {
-    return (
-      <div
-        className={`flex gap-2 rounded px-4 py-1 ${actions.highlightedId !== null && String(actions.highlightedId) === String(first.id) ? "bg-amber-100 dark:bg-amber-900" : ""}`}
-        data-testid="message"
-        data-message-id={String(first.id)}
-      >
-        <span className="flex size-8 shrink-0 items-center justify-center rounded-full bg-zinc-700 text-xs text-white">W</span>
-        <div className="min-w-0">
-          <p className="text-sm font-semibold">Webhook</p>
-          <WebhookCardView message={first} />
-        </div>
-      </div>
-    );
-  }
+  if (isWebhookMessage(first)) return <WebhookGroup message={first} actions={actions} />;
   const sent = parseMessageTime(first.sent_at);
   // Only an author with an id has a profile: people are told apart by id.
   const author = first.author && first.author.id !== undefined && first.author.id !== null && first.author.id !== "" ? first.author : null;
