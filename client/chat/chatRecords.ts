@@ -9,6 +9,8 @@ export interface ChatPerson {
   photo?: string | null;
   profile_picture?: string | null;
   status?: string;
+  /** The person's own colour; `color_icon_enterprise` holds the one chosen in this enterprise. */
+  color?: string | null;
   color_icon_enterprise?: { color?: string; letter?: string } | null;
 }
 

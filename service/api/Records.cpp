@@ -139,8 +139,13 @@ nlohmann::json enterpriseBadge(const ServiceConfig& config, const store::Enterpr
 }
 
 nlohmann::json memberUserRecord(const ServiceConfig& config, std::int64_t id, const std::string& name,
-                                const std::string& email, const std::string& profilePhotoPath) {
-  return {{"id", id}, {"name", name}, {"email", email}, {"profile_photo_path", publicFileUrl(config, profilePhotoPath)}};
+                                const std::string& email, const std::string& profilePhotoPath, const std::string& color) {
+  nlohmann::json record = {{"id", id}, {"name", name}, {"email", email}, {"profile_photo_path", publicFileUrl(config, profilePhotoPath)}};
+  if (!color.empty()) {
+    record["color"] = color;
+    record["color_icon_enterprise"] = {{"color", color}, {"letter", initialOf(name)}};
+  }
+  return record;
 }
 
 nlohmann::json enterpriseOfUserRecord(const ServiceConfig& config, const store::EnterpriseOfUser& entry, bool isDefault) {

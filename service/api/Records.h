@@ -25,8 +25,10 @@ nlohmann::json optionalEnterpriseRecord(const ServiceConfig& config, const std::
 // The few fields that name an enterprise on another's screen (invitations, connections).
 nlohmann::json enterpriseBadge(const ServiceConfig& config, const store::Enterprise& enterprise);
 // A user as another member sees them: no account settings.
+// `color`, when known, is the colour the enterprise shows the person in.
 nlohmann::json memberUserRecord(const ServiceConfig& config, std::int64_t id, const std::string& name,
-                                const std::string& email, const std::string& profilePhotoPath);
+                                const std::string& email, const std::string& profilePhotoPath,
+                                const std::string& color = "");
 
 // The realtime channel of a chat: private-enterprise.{enterprise}.chat.{chat}.
 std::string chatChannelName(const store::Chat& chat);

@@ -2,6 +2,7 @@
 
 #include "security/Random.h"
 #include "store/Clock.h"
+#include "store/PersonColour.h"
 #include "store/Transaction.h"
 
 #include <algorithm>
@@ -25,14 +26,19 @@ MessageFile readMessageFile(SQLite::Statement& q, int first) {
 
 namespace {
 
-// The message, its author and the message it answers, with the author of that one.
-constexpr const char* kMessageSelect =
-    "SELECT m.id, m.uuid, m.chat_id, m.text, m.sent_at, m.deleted_at, m.edited_at, m.kind, m.nonce, m.system, "
-    "m.webhook, m.forwarded, "
-    "u.id, u.name, u.profile_photo_path, u.color, u.status, u.email, "
-    "p.id, p.text, p.deleted_at, pu.id, pu.name, pu.profile_photo_path, pu.color, pu.status "
-    "FROM chat_messages m LEFT JOIN users u ON u.id = m.user_id "
-    "LEFT JOIN chat_messages p ON p.id = m.parent_id LEFT JOIN users pu ON pu.id = p.user_id ";
+// The message, its author and the message it answers, with the author of that one; authors in
+// the colours the chat's enterprise shows them in.
+const std::string& messageSelect() {
+  static const std::string select =
+      "SELECT m.id, m.uuid, m.chat_id, m.text, m.sent_at, m.deleted_at, m.edited_at, m.kind, m.nonce, m.system, "
+      "m.webhook, m.forwarded, "
+      "u.id, u.name, u.profile_photo_path, " + personColourSql("u", "mc.enterprise_id") + ", u.status, u.email, "
+      "p.id, p.text, p.deleted_at, pu.id, pu.name, pu.profile_photo_path, " + personColourSql("pu", "mc.enterprise_id") +
+      ", pu.status "
+      "FROM chat_messages m JOIN chats mc ON mc.id = m.chat_id LEFT JOIN users u ON u.id = m.user_id "
+      "LEFT JOIN chat_messages p ON p.id = m.parent_id LEFT JOIN users pu ON pu.id = p.user_id ";
+  return select;
+}
 
 std::optional<std::string> optionalText(SQLite::Statement& q, int column) {
   if (q.getColumn(column).isNull()) return std::nullopt;
@@ -106,7 +112,7 @@ void bindJsonOrNull(SQLite::Statement& q, int index, const nlohmann::json& value
 }  // namespace
 
 std::optional<StoredMessage> ChatMessageRepository::find(std::int64_t messageId) {
-  auto q = db_.prepare(std::string(kMessageSelect) + "WHERE m.id = ?");
+  auto q = db_.prepare(messageSelect() + "WHERE m.id = ?");
   q->bind(1, messageId);
   if (!q->executeStep()) return std::nullopt;
   std::vector<StoredMessage> one{readMessage(*q)};
@@ -197,7 +203,7 @@ AddedMessage ChatMessageRepository::add(const NewMessage& message) {
 MessagePage ChatMessageRepository::page(std::int64_t chatId, std::optional<std::int64_t> beforeId, std::int64_t page,
                                         std::int64_t perPage) {
   // One row more than asked tells whether an older page exists, without counting the history.
-  std::string sql = std::string(kMessageSelect) + "WHERE m.chat_id = ?" + (beforeId ? " AND m.id < ?" : "") +
+  std::string sql = messageSelect() + "WHERE m.chat_id = ?" + (beforeId ? " AND m.id < ?" : "") +
                     " ORDER BY m.id DESC LIMIT ? OFFSET ?";
   auto q = db_.prepare(sql);
   int index = 1;

@@ -2,6 +2,7 @@
 
 #include "security/Random.h"
 #include "store/Clock.h"
+#include "store/PersonColour.h"
 #include "store/Transaction.h"
 
 #include <algorithm>
@@ -103,8 +104,8 @@ std::vector<ChatEntry> ChatRepository::queryEntries(const std::string& from, con
       "COALESCE(p.unread_messages, 0), "
       "(SELECT COUNT(*) FROM chat_participants x WHERE x.chat_id = c.id), "
       "m.id, m.uuid, m.text, m.sent_at, m.deleted_at, "
-      "mu.id, mu.name, mu.profile_photo_path, mu.color, mu.status, "
-      "o.id, o.name, o.profile_photo_path, o.color, o.status, o.email, "
+      "mu.id, mu.name, mu.profile_photo_path, " + personColourSql("mu", "c.enterprise_id") + ", mu.status, "
+      "o.id, o.name, o.profile_photo_path, " + personColourSql("o", "c.enterprise_id") + ", o.status, o.email, "
       "p.origin_enterprise_id, "
       "(SELECT y.origin_enterprise_id FROM chat_participants y WHERE y.chat_id = c.id AND y.user_id = o.id), "
       "(SELECT GROUP_CONCAT(DISTINCT g.origin_enterprise_id) FROM chat_participants g "
@@ -184,9 +185,12 @@ std::vector<ChatEntry> ChatRepository::guestEntriesOf(std::int64_t viewerId, std
 }
 
 std::vector<ChatParticipant> ChatRepository::participants(std::int64_t chatId) {
-  auto q = db_.prepare("SELECT u.id, u.name, u.profile_photo_path, u.color, u.status, u.email, p.role, p.origin_enterprise_id "
-                      "FROM chat_participants p JOIN users u ON u.id = p.user_id "
-                      "WHERE p.chat_id = ? ORDER BY p.created_at, u.id");
+  // A guest shows in the colour they chose in their own enterprise.
+  auto q = db_.prepare("SELECT u.id, u.name, u.profile_photo_path, " +
+                       personColourSql("u", "COALESCE(p.origin_enterprise_id, c.enterprise_id)") +
+                       ", u.status, u.email, p.role, p.origin_enterprise_id "
+                       "FROM chat_participants p JOIN users u ON u.id = p.user_id JOIN chats c ON c.id = p.chat_id "
+                       "WHERE p.chat_id = ? ORDER BY p.created_at, u.id");
   q->bind(1, chatId);
   std::vector<ChatParticipant> out;
   while (q->executeStep()) {
@@ -237,7 +241,7 @@ bool ChatRepository::addParticipant(std::int64_t chatId, std::int64_t userId, Ch
 
 std::vector<ChatPerson> ChatRepository::coParticipants(std::int64_t hostEnterpriseId, std::int64_t userId) {
   auto q = db_.prepare(
-      "SELECT DISTINCT u.id, u.name, u.profile_photo_path, u.color, u.status, u.email "
+      "SELECT DISTINCT u.id, u.name, u.profile_photo_path, " + personColourSql("u", "c.enterprise_id") + ", u.status, u.email "
       "FROM chat_participants mine JOIN chats c ON c.id = mine.chat_id AND c.enterprise_id = ?1 "
       "AND c.kind IN ('channel', 'direct') "
       "JOIN chat_participants other ON other.chat_id = c.id AND other.user_id <> mine.user_id "

@@ -1,5 +1,7 @@
 #include "store/ChatSearchRepository.h"
 
+#include "store/PersonColour.h"
+
 namespace zibo::store {
 
 namespace {
@@ -38,9 +40,10 @@ MessageHits ChatSearchRepository::messages(const SearchScope& scope, const std::
   auto q = db_.prepare(readableChats() + kMatches +
                           ", hits AS MATERIALIZED (SELECT m.id AS id, found.score AS score " + kFromMatches + ") "
                           ", page AS (SELECT id, score FROM hits ORDER BY score, id DESC LIMIT :limit OFFSET :offset) "
-                          "SELECT m.id, m.uuid, m.chat_id, m.text, m.sent_at, m.kind, u.id, u.name, u.profile_photo_path, "
-                          "u.color, u.status, (SELECT COUNT(*) FROM hits) FROM (SELECT 1) LEFT JOIN page ON 1 "
-                          "LEFT JOIN chat_messages m ON m.id = page.id "
+                          "SELECT m.id, m.uuid, m.chat_id, m.text, m.sent_at, m.kind, u.id, u.name, u.profile_photo_path, " +
+                          personColourSql("u", "mc.enterprise_id") +
+                          ", u.status, (SELECT COUNT(*) FROM hits) FROM (SELECT 1) LEFT JOIN page ON 1 "
+                          "LEFT JOIN chat_messages m ON m.id = page.id LEFT JOIN chats mc ON mc.id = m.chat_id "
                           "LEFT JOIN users u ON u.id = m.user_id ORDER BY page.score, page.id DESC");
   bindScope(*q, scope, match);
   q->bind(":limit", limit);

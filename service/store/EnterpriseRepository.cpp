@@ -111,13 +111,13 @@ std::vector<EnterpriseOfUser> EnterpriseRepository::enterprisesOf(std::int64_t u
 }
 
 std::vector<MemberOfEnterprise> EnterpriseRepository::members(std::int64_t enterpriseId) {
-  auto q = db_.prepare("SELECT u.id, u.name, u.email, u.profile_photo_path, m.role FROM enterprise_users m "
-                      "JOIN users u ON u.id = m.user_id WHERE m.enterprise_id = ? ORDER BY u.name, u.id");
+  auto q = db_.prepare("SELECT u.id, u.name, u.email, u.profile_photo_path, m.role, COALESCE(NULLIF(m.icon_color, ''), u.color) "
+                      "FROM enterprise_users m JOIN users u ON u.id = m.user_id WHERE m.enterprise_id = ? ORDER BY u.name, u.id");
   q->bind(1, enterpriseId);
   std::vector<MemberOfEnterprise> out;
   while (q->executeStep()) {
     out.push_back({q->getColumn(0).getInt64(), q->getColumn(1).getString(), q->getColumn(2).getString(),
-                   q->getColumn(3).getString(), readRole(q->getColumn(4))});
+                   q->getColumn(3).getString(), readRole(q->getColumn(4)), q->getColumn(5).getString()});
   }
   return out;
 }

@@ -46,6 +46,7 @@ struct MemberOfEnterprise {
   std::string email;
   std::string profilePhotoPath;
   Role role = Role::Member;
+  std::string color;  // the icon colour chosen in this enterprise, else the user's own
 };
 
 struct EnterpriseChanges {

@@ -350,3 +350,41 @@ describe("realtime", () => {
     expect((await api.call("POST", "/users/status", { token: manager.token, body: { status: "busy" } })).status).toBe(422);
   });
 });
+
+describe("people's colours", () => {
+  it("are the ones they chose in the enterprise, wherever the enterprise shows them", async () => {
+    // Carla picks her colour for the demo enterprise; a fresh account shows the service's default.
+    expect((await api.call("PUT", `/user-icon-color/${enterprise.id}`, scoped(member, { body: { color: "verde" } }))).status).toBe(200);
+    try {
+      const members = await api.call<{ users: Array<{ user: { id: number; color?: string; color_icon_enterprise?: { color: string } } }> }>(
+        "GET",
+        `/enterprise/all-users/${enterprise.id}`,
+        scoped(owner),
+      );
+      const carla = members.body.users.find((entry) => entry.user.id === member.user.id)!.user;
+      expect(carla).toMatchObject({ color: "verde", color_icon_enterprise: { color: "verde" } });
+
+      const geral = await chatNamed(owner, "geral");
+      const detail = await api.call<{ data: { participants: Array<{ user: { id: number; color_icon_enterprise: { color: string } } }> } }>(
+        "GET",
+        `/chats/${geral.id}`,
+        scoped(owner),
+      );
+      expect(detail.body.data.participants.find((p) => p.user.id === member.user.id)!.user.color_icon_enterprise.color).toBe("verde");
+
+      const messages = await api.call<{ data: { paginate: { data: Array<{ author?: { id: number; color_icon_enterprise: { color: string } } }> } } }>(
+        "GET",
+        `/chats/${geral.id}/messages`,
+        scoped(owner),
+      );
+      const byCarla = messages.body.data.paginate.data.filter((m) => m.author?.id === member.user.id);
+      expect(byCarla.length).toBeGreaterThan(0);
+      for (const message of byCarla) expect(message.author!.color_icon_enterprise.color).toBe("verde");
+
+      const direct = named(await list(owner), "Carla Membro")!;
+      expect((direct as unknown as { avatar: { color: string } }).avatar.color).toBe("verde");
+    } finally {
+      await api.call("PUT", `/user-icon-color/${enterprise.id}`, scoped(member, { body: { color: "" } }));
+    }
+  });
+});

@@ -10,6 +10,7 @@ import { EmojiPicker } from "../../shared/emoji/EmojiPicker";
 import type { KnownNames } from "../../shared/markup/chatMarkup";
 import type { ChatPerson } from "../chatRecords";
 import { safeMediaUrl } from "./MessageMedia";
+import { PersonAvatar } from "./PersonAvatar";
 import { MessageBody, WebhookCardView } from "./MessageBody";
 import { isSystemMessage, isWebhookMessage, mediasOf, textOf, type Message } from "./messageRecords";
 import { reactionTooltip, systemLine } from "./messageText";
@@ -66,15 +67,14 @@ export interface MessageActions {
 
 function Avatar({ message }: { message: Message }) {
   const author = message.author;
-  const picture = author?.profile_picture ?? author?.photo ?? null;
-  const safe = typeof picture === "string" && /^https?:\/\//i.test(picture) ? picture : null;
-  const letter = (author?.color_icon_enterprise?.letter || author?.name || "?").charAt(0).toUpperCase();
-  return safe ? (
-    <img src={safe} alt="" className="size-8 shrink-0 rounded-full object-cover" />
-  ) : (
-    <span className="flex size-8 shrink-0 items-center justify-center rounded-full bg-violet-600 text-sm font-semibold text-white" style={author?.color_icon_enterprise?.color ? { background: author.color_icon_enterprise.color } : undefined}>
-      {letter}
-    </span>
+  return (
+    <PersonAvatar
+      name={author?.name ?? ""}
+      picture={author?.profile_picture ?? author?.photo}
+      colour={author?.color_icon_enterprise?.color ?? author?.color}
+      letter={author?.color_icon_enterprise?.letter}
+      size={32}
+    />
   );
 }
 

@@ -1,3 +1,4 @@
+import { accentColour } from "../../shared/palette";
 import { imageUrl, type Presence } from "../components/ChatAvatar";
 
 const PRESENCE_CLASS: Record<Presence, string> = {
@@ -16,7 +17,10 @@ interface PersonAvatarProps {
   className?: string;
 }
 
-/** A person's round picture, or their initial on their colour; pictures only from allowed addresses. */
+/**
+ * A person's round picture, or their initial on their own colour (a palette name or a hex
+ * colour, as the service sends it); pictures only from allowed addresses.
+ */
 export function PersonAvatar({ name, picture, colour, letter, size = 28, presence = null, className = "" }: PersonAvatarProps) {
   const safe = imageUrl(picture);
   return (
@@ -26,8 +30,8 @@ export function PersonAvatar({ name, picture, colour, letter, size = 28, presenc
       ) : (
         <span
           aria-hidden
-          className="flex size-full items-center justify-center rounded-full bg-violet-600 font-semibold text-white"
-          style={{ ...(colour ? { background: colour } : {}), fontSize: Math.max(10, Math.round(size * 0.42)) }}
+          className="flex size-full items-center justify-center rounded-full font-semibold text-white"
+          style={{ backgroundColor: accentColour(colour), fontSize: Math.max(10, Math.round(size * 0.42)) }}
         >
           {(letter || name || "?").charAt(0).toUpperCase()}
         </span>

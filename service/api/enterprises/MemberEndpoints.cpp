@@ -26,7 +26,7 @@ Reply members(ServiceContext& ctx, ApiRequest& request) {
   nlohmann::json users = nlohmann::json::array();
   for (const auto& entry : ctx.enterprises.members(member.enterprise.id)) {
     const auto role = store::roleName(entry.role);
-    auto user = memberUserRecord(ctx.config, entry.userId, entry.name, entry.email, entry.profilePhotoPath);
+    auto user = memberUserRecord(ctx.config, entry.userId, entry.name, entry.email, entry.profilePhotoPath, entry.color);
     user["role"] = role;
     users.push_back({{"user_id", entry.userId}, {"role", role}, {"user", user}});
   }
