@@ -1,6 +1,7 @@
 import { expect, test, type Browser, type BrowserContextOptions, type Locator, type Page } from "@playwright/test";
 import { api, demo, demoEnterprise, signIn } from "./support/service";
 import { chromiumLaunchOptions } from "./support/chromium";
+import { chatRow, message } from "./support/chatPage";
 import { signInAs } from "./support/signIn";
 
 // Chromium's generated microphone, granted without asking (for the voice clip journey); the rest
@@ -12,10 +13,6 @@ test.use({
   },
 });
 
-/** A chat's sidebar row, in whichever section it sits. */
-const chatRow = (page: Page, name: string) =>
-  page.getByTestId("chat-sidebar").getByTestId("chat-row").filter({ has: page.getByTestId("chat-row-name").getByText(name, { exact: true }) });
-const message = (page: Page, text: string | RegExp) => page.getByTestId("message-list").getByTestId("message").filter({ hasText: text });
 const composerInput = (page: Page) => page.getByRole("textbox", { name: "Mensagem", exact: true });
 /** What the input holds, whether it is a text area or an editable area. */
 const inputText = (input: Locator) => input.evaluate((element) => (element instanceof HTMLTextAreaElement ? element.value : (element.textContent ?? "")));

@@ -1,20 +1,7 @@
-import { expect, test, type Locator, type Page } from "@playwright/test";
+import { expect, test, type Locator } from "@playwright/test";
 import { apiBaseUrl, demo, demoEnterprise, signIn, type SignedIn } from "./support/service";
+import { chatRow, message, messageSaying, send } from "./support/chatPage";
 import { signInAs } from "./support/signIn";
-
-/** A chat's sidebar row, in whichever section it sits (favourites, unread, its kind). */
-const chatRow = (page: Page, name: string) =>
-  page.getByTestId("chat-sidebar").getByTestId("chat-row").filter({ has: page.getByTestId("chat-row-name").getByText(name, { exact: true }) });
-const message = (page: Page, text: string | RegExp) => page.getByTestId("message-list").getByTestId("message").filter({ hasText: text });
-/** Messages whose whole text is exactly this (a row also shows its time beside the text). */
-const messageSaying = (page: Page, text: string) =>
-  page.getByTestId("message-list").getByTestId("message").filter({ has: page.getByTestId("chat-markup").getByText(text, { exact: true }) });
-
-async function send(page: Page, text: string) {
-  const input = page.getByRole("textbox", { name: "Mensagem", exact: true });
-  await input.fill(text);
-  await input.press("Enter");
-}
 
 async function openMenu(row: Locator) {
   await row.hover();

@@ -1,17 +1,7 @@
-import { expect, test, type Page } from "@playwright/test";
+import { expect, test } from "@playwright/test";
 import { api, newFounder } from "./support/service";
+import { chatRow, messageSaying, send } from "./support/chatPage";
 import { signInAs } from "./support/signIn";
-
-const chatRow = (page: Page, name: string) =>
-  page.getByTestId("chat-sidebar").getByTestId("chat-row").filter({ has: page.getByTestId("chat-row-name").getByText(name, { exact: true }) });
-const messageSaying = (page: Page, text: string) =>
-  page.getByTestId("message-list").getByTestId("message").filter({ has: page.getByTestId("chat-markup").getByText(text, { exact: true }) });
-
-async function send(page: Page, text: string) {
-  const input = page.getByRole("textbox", { name: "Mensagem", exact: true });
-  await input.fill(text);
-  await input.press("Enter");
-}
 
 test("a member one enterprise shares with a connected one is found there under Zibo Connect, and the two talk both ways", async ({ browser }) => {
   test.setTimeout(60_000);

@@ -251,6 +251,7 @@ export function MessageList(props: MessageListProps) {
     if (element && isAtBottomRef.current && opened.current) element.scrollTop = element.scrollHeight;
   }, [totalSize, isAtBottomRef]);
 
+  const lastScrollTop = useRef(0);
   const items = virtualizer.getVirtualItems();
   return (
     <div
@@ -261,8 +262,13 @@ export function MessageList(props: MessageListProps) {
       data-testid="message-list"
       className="min-h-0 flex-1 overflow-y-auto [overflow-anchor:none]"
       onScroll={(event) => {
+        // Only a move up leaves the bottom: a scroll event that reports content grown below
+        // (an image that loaded meanwhile) is no decision of the reader's.
         const element = event.currentTarget;
-        isAtBottomRef.current = isNearBottom(element);
+        const movedUp = element.scrollTop < lastScrollTop.current;
+        lastScrollTop.current = element.scrollTop;
+        if (isNearBottom(element)) isAtBottomRef.current = true;
+        else if (movedUp) isAtBottomRef.current = false;
       }}
     >
       {hasOlder && (

@@ -2,24 +2,13 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { MemoryRouter } from "react-router";
 import { Toaster } from "sonner";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { answered } from "../../../enterprise/testHarness";
+import { answered, fakeAuth } from "../../../enterprise/testHarness";
 import { InLanguage } from "../../../shared/translationHarness";
 import { workService } from "../../api/workService";
-import { AuthContext, type Auth } from "../../holders/AuthProvider";
+import { AuthContext } from "../../holders/AuthProvider";
 import { VerifyEmailPage } from "./VerifyEmailPage";
 
-const auth: Auth = {
-  user: { id: 1, name: "Nova", email: "nova@zibo.test", email_verified_at: null },
-  token: "t",
-  role: null,
-  isAuthenticated: true,
-  loginUser: async () => ({ ok: true }),
-  loginUserWithToken: async () => {},
-  logoutContext() {},
-  updateUserContext() {},
-  refreshCurrentUser: async () => {},
-  storeRole() {},
-};
+const auth = fakeAuth({ id: 1, name: "Nova", email: "nova@zibo.test", email_verified_at: null });
 
 afterEach(() => vi.restoreAllMocks());
 
