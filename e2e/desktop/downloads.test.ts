@@ -1,8 +1,47 @@
 import { existsSync, mkdirSync, readFileSync, rmSync } from "node:fs";
-import { afterAll, beforeAll, describe, it } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { DesktopEnvironment, type DesktopApp } from "./harness/desktopApp";
 import { waitUntil } from "./harness/processes";
 import { demoAccounts, demoPassword, startLocalService, type LocalService } from "./harness/service";
+
+const chooserTitle = "Salvar arquivo";
+
+interface DownloadEnd {
+  event: string;
+  name: unknown;
+}
+
+/**
+ * Saves a small file from the page the way the client does (a blob link with a file name), with
+ * listeners that note how each download ended in `window.__downloadEnds`.
+ */
+async function startDownload(app: DesktopApp, name: string): Promise<void> {
+  await app.session.executeAsync(
+    `const [name, done] = arguments;
+     window.__downloadEnds = [];
+     const events = ["download-finished", "download-cancelled", "download-failed"];
+     Promise.all(events.map((event) =>
+       window.__ZIBO_BRIDGE__.listen(event, ({ payload }) => window.__downloadEnds.push({ event, name: payload.name })),
+     )).then(() => {
+       const link = document.createElement("a");
+       link.href = URL.createObjectURL(new Blob(["conteúdo"], { type: "text/plain" }));
+       link.download = name;
+       document.body.appendChild(link);
+       link.click();
+       link.remove();
+       done(true);
+     });`,
+    name,
+  );
+}
+
+function downloadEnds(app: DesktopApp): Promise<DownloadEnd[]> {
+  return app.session.execute<DownloadEnd[]>("return window.__downloadEnds");
+}
+
+async function chooserMapped(desktop: DesktopEnvironment): Promise<boolean> {
+  return (await desktop.window(chooserTitle))?.mapped === true;
+}
 
 describe("saving an attachment from the desktop app", () => {
   let service: LocalService;
@@ -52,5 +91,57 @@ describe("saving an attachment from the desktop app", () => {
       "the page to hear the download ended",
     );
     rmSync(folder, { recursive: true, force: true });
+  });
+});
+
+describe("quitting while the save dialog is open", () => {
+  let desktop: DesktopEnvironment;
+  let app: DesktopApp | undefined;
+
+  beforeAll(async () => {
+    desktop = await DesktopEnvironment.start();
+  });
+
+  afterEach(async () => {
+    await app?.quit().catch(() => undefined);
+    app = undefined;
+  });
+
+  afterAll(async () => {
+    await desktop?.stop();
+  });
+
+  const exitsLogged = () => desktop.readLog().split("\n").filter((line) => line.endsWith("[app_lib][INFO] exiting")).length;
+
+  async function openChooser(): Promise<DesktopApp> {
+    const launched = await desktop.launch();
+    app = launched;
+    await launched.waitForEntryPage();
+    await startDownload(launched, "pauta.txt");
+    await waitUntil(() => chooserMapped(desktop), "the save dialog");
+    return launched;
+  }
+
+  it.each([
+    ["SIGTERM", (open: DesktopApp) => process.kill(open.pid, "SIGTERM")],
+    ["Ctrl+Q in the dialog", () => desktop.pressShortcut(chooserTitle, "q")],
+  ] as const)("ends on %s, through the app's own way out", async (_how, quit) => {
+    const open = await openChooser();
+    const before = exitsLogged();
+    await quit(open);
+    await open.exited();
+    // The clean way out (the window state is written on it), not a kill.
+    expect(exitsLogged()).toBe(before + 1);
+  });
+
+  it("closes the window with the dialog open, dismissing the dialog and cancelling its download", async () => {
+    const open = await openChooser();
+    await desktop.requestClose();
+    await waitUntil(async () => (await desktop.window())?.mapped === false, "the window to hide");
+    await waitUntil(async () => !(await chooserMapped(desktop)), "the dialog to go");
+    expect(await waitUntil(async () => (await downloadEnds(open)).at(0), "the page to hear the end")).toEqual({
+      event: "download-cancelled",
+      name: "pauta.txt",
+    });
   });
 });

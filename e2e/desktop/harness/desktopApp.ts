@@ -137,12 +137,17 @@ export class DesktopEnvironment {
     }
   }
 
-  /** The close request a window manager sends when the user clicks the close button. */
   /** Types into the top-level window with this title (a native dialog) as key presses. */
   async typeInto(title: string, text: string): Promise<void> {
     await promisify(execFile)(x11Tool, ["type", title, text], { env: this.env });
   }
 
+  /** Presses Ctrl and a letter in the top-level window with this title, as a keyboard shortcut. */
+  async pressShortcut(title: string, letter: string): Promise<void> {
+    await promisify(execFile)(x11Tool, ["shortcut", title, letter], { env: this.env });
+  }
+
+  /** The close request a window manager sends when the user clicks the close button. */
   async requestClose(): Promise<void> {
     await promisify(execFile)(x11Tool, ["close", windowTitle], { env: this.env });
   }
@@ -228,7 +233,12 @@ export class DesktopApp {
 
   /** Quits the way the Quit command does (SIGTERM takes the same path) and waits for the exit. */
   async quit(): Promise<void> {
-    process.kill(this.pid, "SIGTERM");
+    if (isAlive(this.pid)) process.kill(this.pid, "SIGTERM");
+    await this.exited();
+  }
+
+  /** Waits for the app to end (it quit by itself, or was told to), then ends its WebDriver session. */
+  async exited(): Promise<void> {
     await waitUntil(() => !isAlive(this.pid), "the app to exit");
     await this.session.delete();
     await stop(this.driver);

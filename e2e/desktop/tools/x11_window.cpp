@@ -3,6 +3,7 @@
 // x11_window type <title> <text>  focuses the window and types the text as key presses (XTest):
 //                            Ctrl+A first, then [a-z0-9/._-] and "\n" for Return; a dialog's
 //                            field is filled the way a user does it
+// x11_window shortcut <title> <letter>  focuses the window and presses Ctrl+<letter> (a-z)
 
 // Exit status 3 when no top-level window has that title.
 #include <X11/Xatom.h>
@@ -69,12 +70,20 @@ void press(Display* display, KeySym keysym, KeySym modifier = NoSymbol) {
   usleep(20'000);
 }
 
+void focus(Display* display, Window window) {
+  XRaiseWindow(display, window);
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XFlush(display);
+  usleep(100'000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool typing = argc == 4 && std::strcmp(argv[1], "type") == 0;
-  if (argc != 3 && !typing) {
-    std::fprintf(stderr, "usage: x11_window close|state <title> | type <title> <text>\n");
+  const bool shortcut = argc == 4 && std::strcmp(argv[1], "shortcut") == 0;
+  if (argc != 3 && !typing && !shortcut) {
+    std::fprintf(stderr, "usage: x11_window close|state <title> | type <title> <text> | shortcut <title> <letter>\n");
     return 2;
   }
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
@@ -118,6 +127,15 @@ int main(int argc, char** argv) {
                 attributes.height, wm_class.c_str());
     return 0;
   }
+  if (shortcut) {
+    if (std::strlen(argv[3]) != 1 || !std::islower(static_cast<unsigned char>(argv[3][0]))) {
+      std::fprintf(stderr, "cannot press Ctrl+%s\n", argv[3]);
+      return 2;
+    }
+    focus(display.get(), *window);
+    press(display.get(), keysym_of(argv[3][0]), XK_Control_L);
+    return 0;
+  }
   if (typing) {
     for (const char* c = argv[3]; *c; ++c) {
       const bool plain = std::islower(static_cast<unsigned char>(*c)) || std::isdigit(static_cast<unsigned char>(*c)) ||
@@ -127,10 +145,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
-    XRaiseWindow(display.get(), *window);
-    XSetInputFocus(display.get(), *window, RevertToParent, CurrentTime);
-    XFlush(display.get());
-    usleep(100'000);
+    focus(display.get(), *window);
     press(display.get(), XK_a, XK_Control_L);
     for (const char* c = argv[3]; *c; ++c) press(display.get(), keysym_of(*c));
     return 0;

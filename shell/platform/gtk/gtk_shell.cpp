@@ -53,6 +53,8 @@ GtkShell::GtkShell(const Context& context, const persistence::UserFolders& folde
 }
 
 GtkShell::~GtkShell() {
+  // The downloads watch the window (their choosers are its dialogs): they go first.
+  downloads_.reset();
   main_window_.reset();
   g_signal_handlers_disconnect_by_data(application_.get(), this);
 }
