@@ -28,6 +28,13 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// Link-preview fetches at once, all callers together (each caller has a few of them).
+constexpr std::size_t kPageFetchThreads = 16;
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace zibo;
   namespace asio = boost::asio;
@@ -61,6 +68,9 @@ int main(int argc, char** argv) {
     asio::io_context ioc{1};
     // Declared after the loop so that it stops first: its threads post results to the loop.
     runtime::WorkerPool workers(config.workerThreads);
+    // Link previews wait on outside servers that may never answer: threads of their own, so
+    // that such a page holds none of the workers that sign-ins and uploads need.
+    runtime::WorkerPool pageFetchers(kPageFetchThreads);
 
     if (auto dir = std::filesystem::path(config.database).parent_path(); !dir.empty())
       std::filesystem::create_directories(dir);
@@ -69,7 +79,7 @@ int main(int argc, char** argv) {
     store::Uploads uploads(config.uploadsDir);
 
     const auto address = asio::ip::make_address(config.host);
-    api::ServiceContext ctx(config, db, outbox, uploads, hub, workers);
+    api::ServiceContext ctx(config, db, outbox, uploads, hub, workers, pageFetchers);
     hub.setChannelRights(
         [&ctx](std::int64_t userId, const std::string& channel) { return api::mayJoinChannel(ctx, userId, channel); });
     api::ApiService api(ctx);
@@ -77,9 +87,8 @@ int main(int argc, char** argv) {
         ioc, asio::ip::tcp::endpoint(address, config.httpPort), [&](asio::ip::tcp::socket socket) {
           std::make_shared<http::HttpSession>(
               std::move(socket),
-              [&api](const http::Message& m, const std::string& peer, std::optional<http::ReceivedForm>& form) {
-                return api.handle(m, peer, form);
-              },
+              [&api](const http::Message& m, const http::RequestTarget& target, const std::string& peer,
+                     std::optional<http::ReceivedForm>& form) { return api.handle(m, target, peer, form); },
               nullptr, [&config](std::string_view target, bool multipart) { return api::bodyLimitFor(config, target, multipart); },
               http::HttpSession::FormSpool{uploads.incomingFolder(), {}})
               ->start();

@@ -33,13 +33,13 @@ class MessageScheduler;
 struct ServiceContext {
   ServiceContext(const ServiceConfig& cfg, store::Database& database, store::Outbox& mailOutbox,
                  store::Uploads& uploadedFiles, realtime::Broadcaster& realtimeBroadcaster,
-                 runtime::WorkerPool& workerPool)
+                 runtime::WorkerPool& workerPool, runtime::WorkerPool& pageFetcherPool)
       : config(cfg), db(database), users(database), tokens(database, cfg.tokenLifetimeSeconds), codes(database),
         enterprises(database), invitations(database), connections(database), environments(database),
         onboardings(database), chats(database), chatMessages(database), chatStyles(database), notifications(database),
         notificationPreferences(database), channels(database), chatSearch(database), scheduledMessages(database),
         webhooks(database), outbox(mailOutbox), uploads(uploadedFiles),
-        broadcaster(realtimeBroadcaster), workers(workerPool) {}
+        broadcaster(realtimeBroadcaster), workers(workerPool), pageFetchers(pageFetcherPool) {}
 
   const ServiceConfig& config;
   store::Database& db;
@@ -65,6 +65,8 @@ struct ServiceContext {
   realtime::Broadcaster& broadcaster;
   // CPU-heavy work (password hashing, large parses) goes here, never on the I/O thread.
   runtime::WorkerPool& workers;
+  // Fetches of outside pages (link previews), which wait on the network: never on `workers`.
+  runtime::WorkerPool& pageFetchers;
   security::SignInThrottle signIns;
   // Sends scheduled messages at their time; set while the service runs (see main).
   MessageScheduler* messageScheduler = nullptr;

@@ -3,7 +3,7 @@
 // against the address policy at the moment it is made (after name resolution, so a name
 // that resolves to a private address is refused too); redirects followed by hand, each
 // new address checked again; no proxy, no credentials, a size cap and a time cap.
-// Blocking: run it on a worker thread, never on the I/O thread.
+// Blocking: run it on a fetch thread of its own, never on the I/O thread or a CPU worker.
 #include "preview/AddressPolicy.h"
 #include "preview/WebAddress.h"
 

@@ -5,7 +5,7 @@
 
 namespace zibo::runtime {
 
-WorkerPool::WorkerPool(std::size_t threads) : pool_(threads == 0 ? defaultThreads() : threads) {}
+WorkerPool::WorkerPool(std::size_t threads) : threads_(threads == 0 ? defaultThreads() : threads), pool_(threads_) {}
 
 WorkerPool::~WorkerPool() {
   pool_.stop();

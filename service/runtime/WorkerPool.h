@@ -1,6 +1,8 @@
 #pragma once
-// A few threads for CPU-heavy work (password hashing, large parses), so that the I/O
-// threads keep answering everyone else meanwhile. The awaiting coroutine resumes on its
+// A few threads for work that would hold up the I/O threads, so that they keep answering
+// everyone else meanwhile: CPU-heavy work (password hashing, large parses, file moves) in the
+// service's workers; waits on outside servers (link previews) in a pool of their own, so that
+// they never hold the threads the CPU work needs. The awaiting coroutine resumes on its
 // own executor (its session's), whatever thread or strand that is, with the result or the
 // exception the work threw.
 #include <boost/asio/async_result.hpp>
@@ -28,6 +30,7 @@ class WorkerPool {
 
   // The default size: one thread per core, at most four (each Argon2id check holds 64 MiB).
   static std::size_t defaultThreads();
+  std::size_t threads() const { return threads_; }
 
   // Runs `work` (which returns a default-constructible value) on a worker thread; the
   // work object is moved from. It must be a named variable, not a temporary: GCC 12
@@ -55,6 +58,7 @@ class WorkerPool {
   }
 
  private:
+  std::size_t threads_;
   boost::asio::thread_pool pool_;
 };
 

@@ -16,7 +16,7 @@ class ChannelRightsTest : public ::testing::Test {
   ChannelRightsTest() {
     outbox.emplace(dir / "outbox");
     uploads.emplace(dir / "uploads");
-    ctx.emplace(config, db, *outbox, *uploads, hub, workers);
+    ctx.emplace(config, db, *outbox, *uploads, hub, workers, workers);
     owner = user("dona@zibo.test");
     member = user("membro@zibo.test");
     enterprise = ctx->enterprises.create({"Empresa", "", "roxo", owner}).id;
