@@ -6,7 +6,7 @@ import { connect } from "node:net";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { Api, type EnterpriseRecord, type SignedIn } from "./support/api";
-import { chatNamed, form, type FileRecord, type FormFileEntry, type MessageRecord } from "./support/chats";
+import { chatNamed, form, newestMessages, type FileRecord, type FormFileEntry, type MessageRecord } from "./support/chats";
 import { changeDatabase, demo, demoPassword, startService, type RunningService } from "./support/service";
 
 let service: RunningService;
@@ -70,6 +70,26 @@ describe("message uploads", () => {
     expect(answer.body.message).toBe(message);
     expect(stored()).toEqual(before);
     expect(waiting()).toEqual([]);
+  });
+
+  it("stores file names without the invisible characters that would make them read as others", async () => {
+    const geral = await chatNamed(api, ana, enterprise.uuid, "geral");
+    const clip = new Uint8Array([0x1a, 0x45, 0xdf, 0xa3, 0x9f, 0x42, 0x86, 0x81, 0x01, 0x42, 0x82, 0x84, ...new TextEncoder().encode("webm")]);
+    const sent = await post(
+      ana,
+      `/chats/${geral.id}/messages`,
+      form({}, [
+        ["content[medias][]", new Blob(["MZ"]), "fatura\u202egnp.exe"],
+        ["content[medias][]", new Blob(["x"]), "\u2067rel\u200bat\u00adório\u2069\ufeff.pdf"],
+        ["content[audio]", new Blob([clip]), "\u202eaudio.webm"],
+      ]),
+    );
+    expect(sent.status).toBe(201);
+    const names = (message: MessageRecord) => [...message.content.medias.map((file) => file.name), message.content.audio?.name];
+    const clean = ["faturagnp.exe", "relatório.pdf", "audio.webm"];
+    expect(names(sent.body.data)).toEqual(clean);
+    const kept = (await newestMessages(api, ana, geral.id)).find((message) => message.id === sent.body.data.id)!;
+    expect(names(kept)).toEqual(clean);
   });
 
   it("holds a body in memory only up to the general limit, also on an upload route", async () => {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 namespace zibo::api {
 
@@ -27,15 +28,48 @@ std::string cutUtf8(std::string text, std::size_t limit) {
 
 std::string megabytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)); }
 
+// What a shown name must not carry, because it is invisible or changes how the rest is drawn:
+// controls (C0, DEL, C1), line and paragraph separators, and every format character (Unicode
+// category Cf), among them the bidirectional embeddings, overrides and isolates that make
+// "fatura\u202Egnp.exe" show as "faturaexe.png".
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+constexpr CodePointRange kHiddenCharacters[] = {
+    {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},
+    {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},
+    {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
+bool isHidden(char32_t c) {
+  return std::any_of(std::begin(kHiddenCharacters), std::end(kHiddenCharacters),
+                     [c](const CodePointRange& range) { return c >= range.first && c <= range.last; });
+}
+
+// `text` must be valid UTF-8; every character that isHidden is left out.
+std::string withoutHiddenCharacters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    if (!isHidden(c)) out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string cleanFileName(const std::string& raw) {
   std::string name = raw;
   if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
-  name.erase(std::remove_if(name.begin(), name.end(),
-                            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
-             name.end());
-  if (!http::isValidUtf8(name)) name.clear();
+  name = http::isValidUtf8(name) ? withoutHiddenCharacters(name) : std::string();
   name = cutUtf8(name, kMaxNameBytes);
   while (!name.empty() && (name.front() == ' ' || name.front() == '.')) name.erase(name.begin());
   return name.empty() ? "arquivo" : name;

@@ -16,8 +16,9 @@ namespace zibo::api {
 constexpr std::size_t kMaxAttachmentBytes = 52'428'800;  // 50 MB
 constexpr std::size_t kMaxAttachments = 10;
 
-// A file name as people see it: the last path segment, no control characters, valid UTF-8,
-// at most 200 bytes; "arquivo" when nothing is left.
+// A file name as people see it: the last path segment, valid UTF-8 (else nothing is kept), no
+// control, invisible or direction-changing characters (those of Unicode category Cf among them),
+// no leading spaces or dots, at most 200 bytes; "arquivo" when nothing is left.
 std::string cleanFileName(const std::string& raw);
 // The lower-case extension of a name ([a-z0-9], up to 10 characters), "bin" without one.
 std::string storedExtension(const std::string& name);
