@@ -75,11 +75,12 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   if (ctx_.config.testClock) registerTestClockEndpoints(router_, ctx_);
 }
 
-std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target, bool multipart) {
-  if (!multipart) return config.maxBodyBytes;
-  const auto path = target.substr(0, target.find('?'));
+std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view path, bool multipart) {
   const auto s = http::splitPath(path);
-  const bool chats = s.size() >= 4 && s[0] == "api" && s[1] == "chats";
+  if (s.empty() || s[0] != "api") return config.maxBodyBytes;
+  if (auto limit = webhookBodyLimit(path.substr(4))) return std::min<std::uint64_t>(*limit, config.maxBodyBytes);
+  if (!multipart) return config.maxBodyBytes;
+  const bool chats = s.size() >= 4 && s[1] == "chats";
   // /api/chats/{chat_id}/messages, /api/chats/{chat_id}/messages/scheduled, /api/chats/{chat_id}/audio
   const bool send = chats && ((s.size() == 4 && (s[3] == "messages" || s[3] == "audio")) ||
                               (s.size() == 5 && s[3] == "messages" && s[4] == "scheduled"));
@@ -88,7 +89,9 @@ std::uint64_t bodyLimitFor(const ServiceConfig& config, std::string_view target,
   return send || forward ? std::max(config.maxUploadBytes, config.maxBodyBytes) : config.maxBodyBytes;
 }
 
-boost::asio::awaitable<http::Response> ApiService::handle(const http::Message& message, const std::string& peerAddress,
+boost::asio::awaitable<http::Response> ApiService::handle(const http::Message& message,
+                                                         const http::RequestTarget& target,
+                                                         const std::string& peerAddress,
                                                          std::optional<http::ReceivedForm>& form) {
   const auto started = std::chrono::steady_clock::now();
   // A co_await result only ever initialises a variable: GCC 12 mishandles it inside a
@@ -96,14 +99,13 @@ boost::asio::awaitable<http::Response> ApiService::handle(const http::Message& m
   const bool preflight = message.method() == beast_http::verb::options;
   http::Response response = preflight ? http::preflightResponse(message) : http::Response{};
   if (!preflight) {
-    auto routed = co_await route(message, peerAddress, form);
+    auto routed = co_await route(message, target, peerAddress, form);
     response = std::move(routed);
   }
   http::addCorsHeaders(response, std::string(message[beast_http::field::origin]));
   if (ctx_.config.verbose) {
-    auto target = redactedTarget(std::string(message.target()));
     const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    std::cerr << "[http] " << message.method_string() << ' ' << target.substr(0, target.find('?')) << ' '
+    std::cerr << "[http] " << message.method_string() << ' ' << redactedPath(target.path) << ' '
               << response.result_int() << ' ' << elapsed.count() << " ms\n";
   }
   co_return response;
@@ -123,22 +125,19 @@ boost::asio::awaitable<http::ApiRequest> ApiService::readRequest(const http::Mes
   co_return request;
 }
 
-boost::asio::awaitable<http::Response> ApiService::route(const http::Message& message, const std::string& peerAddress,
+boost::asio::awaitable<http::Response> ApiService::route(const http::Message& message,
+                                                        const http::RequestTarget& target,
+                                                        const std::string& peerAddress,
                                                         std::optional<http::ReceivedForm>& form) {
   const unsigned version = message.version();
   const bool keepAlive = message.keep_alive();
+  const auto& path = target.path;
   try {
-    auto target = http::splitTarget(std::string(message.target()));
-    if (!target) throw http::ApiError::badRequest("Endereço inválido.");
-    auto path = target->path;
-    if (path == "/api" || path.rfind("/api/", 0) == 0) {
-      path = path.size() > 4 ? path.substr(4) : "/";
-      while (path.size() > 1 && path.back() == '/') path.pop_back();
-      const auto bodyBytes = form ? form->bodyBytes : message.body().size();
-      if (auto limit = webhookBodyLimit(path); limit && bodyBytes > *limit)
-        throw http::ApiError(413, "O corpo da requisição excede o limite de " + std::to_string(*limit) + " bytes.");
-      auto query = http::parseQuery(target->query);
-      auto request = co_await readRequest(message, std::move(path), std::move(query), form);
+    if (path == "/api" || path.starts_with("/api/")) {
+      // Temporaries inside a co_await expression are another thing GCC 12 gets wrong.
+      std::string apiPath = path.size() > 4 ? path.substr(4) : "/";
+      auto query = http::parseQuery(target.query);
+      auto request = co_await readRequest(message, std::move(apiPath), std::move(query), form);
       request.peerAddress = peerAddress;
       auto reply = co_await router_.dispatch(request);
       if (reply.status == 204) {
@@ -151,7 +150,7 @@ boost::asio::awaitable<http::Response> ApiService::route(const http::Message& me
         co_return http::rawJsonResponse(reply.status, std::move(reply.rawBody), version, keepAlive);
       co_return http::jsonResponse(reply.status, reply.body, version, keepAlive);
     }
-    if (path.rfind("/storage/", 0) == 0 &&
+    if (path.starts_with("/storage/") &&
         (message.method() == beast_http::verb::get || message.method() == beast_http::verb::head))
       co_return serveFile(message, path.substr(9));
     throw http::ApiError(404, "Rota não encontrada.");
@@ -160,7 +159,7 @@ boost::asio::awaitable<http::Response> ApiService::route(const http::Message& me
     if (e.retryAfterSeconds()) response.set(beast_http::field::retry_after, std::to_string(*e.retryAfterSeconds()));
     co_return response;
   } catch (const store::FileWriteError& e) {
-    std::cerr << "[http] " << message.method_string() << ' ' << redactedTarget(message.target()).substr(0, 64)
+    std::cerr << "[http] " << message.method_string() << ' ' << redactedPath(path).substr(0, 64)
               << " failed: " << e.what() << '\n';
     if (e.diskFull())
       co_return http::jsonResponse(507, {{"message", "Espaço em disco insuficiente: nada foi gravado."}}, version,
@@ -169,7 +168,7 @@ boost::asio::awaitable<http::Response> ApiService::route(const http::Message& me
   } catch (const nlohmann::json::exception&) {
     co_return http::jsonResponse(422, {{"message", "Dados inválidos."}}, version, keepAlive);
   } catch (const std::exception& e) {
-    std::cerr << "[http] " << message.method_string() << ' ' << redactedTarget(message.target()).substr(0, 64)
+    std::cerr << "[http] " << message.method_string() << ' ' << redactedPath(path).substr(0, 64)
               << " failed: " << e.what() << '\n';
     co_return http::jsonResponse(500, {{"message", "Erro interno do servidor."}}, version, keepAlive);
   }

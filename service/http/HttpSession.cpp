@@ -56,10 +56,13 @@ void HttpSession::readNext() {
 
 void HttpSession::onHeader(beast::error_code ec) {
   if (ec) return onRead(ec);
-  const auto target = parser_->get().target();
+  const auto rawTarget = parser_->get().target();
+  auto target = canonicalTarget(std::string_view(rawTarget.data(), rawTarget.size()));
+  if (!target) return refuseTarget(parser_->get().base());
+  currentTarget_ = std::move(*target);
   const auto boundary =
       spool_ ? multipartBoundary(std::string(parser_->get()[beast_http::field::content_type])) : std::nullopt;
-  currentLimit_ = bodyLimit_(std::string_view(target.data(), target.size()), boundary.has_value());
+  currentLimit_ = bodyLimit_(currentTarget_.path, boundary.has_value());
   // A declared length is judged now: the parser checks it only while reading the headers.
   if (auto length = parser_->content_length(); length && *length > currentLimit_)
     return onRead(beast_http::error::body_limit);
@@ -88,7 +91,8 @@ void HttpSession::onFormRead(beast::error_code ec) {
   std::optional<ReceivedForm> form;
   if (request.body().stream) form = request.body().stream->finish();
   Message message{std::move(request.base())};
-  boost::asio::co_spawn(stream_.get_executor(), answer(shared_from_this(), std::move(message), std::move(form)),
+  boost::asio::co_spawn(stream_.get_executor(),
+                        answer(shared_from_this(), std::move(message), std::move(currentTarget_), std::move(form)),
                         boost::asio::detached);
 }
 
@@ -101,7 +105,8 @@ void HttpSession::onRead(beast::error_code ec) {
     onUpgrade_(std::move(stream_), std::move(message));
     return;
   }
-  boost::asio::co_spawn(stream_.get_executor(), answer(shared_from_this(), std::move(message), std::nullopt),
+  boost::asio::co_spawn(stream_.get_executor(),
+                        answer(shared_from_this(), std::move(message), std::move(currentTarget_), std::nullopt),
                         boost::asio::detached);
 }
 
@@ -124,12 +129,18 @@ void HttpSession::refuse(beast::error_code ec, const Message::header_type& heade
   send(jsonResponse(400, {{"message", "Requisição HTTP inválida."}}, 11, false));
 }
 
+void HttpSession::refuseTarget(const Message::header_type& header) {
+  auto response = jsonResponse(400, {{"message", "Endereço inválido."}}, header.version(), false);
+  addCorsHeaders(response, std::string(header[beast_http::field::origin]));
+  send(std::move(response));
+}
+
 boost::asio::awaitable<void> HttpSession::answer(std::shared_ptr<HttpSession> self, Message message,
-                                                 std::optional<ReceivedForm> form) {
+                                                 RequestTarget target, std::optional<ReceivedForm> form) {
   // The handler turns its own failures into JSON answers; this is the last net, so that
   // nothing one caller sends can end the process.
   try {
-    auto response = co_await self->handle_(message, self->peerAddress_, form);
+    auto response = co_await self->handle_(message, target, self->peerAddress_, form);
     self->send(std::move(response));
     co_return;
   } catch (const std::exception& e) {

@@ -78,7 +78,6 @@ MultipartStream::MultipartStream(std::string_view boundary, std::filesystem::pat
     : delimiter_("\r\n--" + std::string(boundary)), holdingFolder_(std::move(holdingFolder)), limits_(limits) {}
 
 void MultipartStream::feed(std::string_view bytes) {
-  result_.bodyBytes += bytes.size();
   if (state_ == State::Failed || state_ == State::Epilogue) return;
   buffer_.append(bytes);
   while (step()) {

@@ -52,7 +52,6 @@ enum class FormProblem { None, Malformed, TooManyParts, FieldsTooLarge, WriteFai
 struct ReceivedForm {
   FormData form;
   FormProblem problem = FormProblem::None;
-  std::uint64_t bodyBytes = 0;  // the whole body, as it came
   std::exception_ptr writeFailure;  // the store::FileWriteError, with WriteFailed
 };
 

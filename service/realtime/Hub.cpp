@@ -2,6 +2,8 @@
 
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 
 namespace zibo::realtime {
@@ -152,17 +154,20 @@ void Hub::publish(const std::vector<std::string>& channels, std::string_view eve
   for (const auto& channel : channels) publishText(channel, event, text, exceptSocketId);
 }
 
-void Hub::grantChannel(std::string_view socketId, const std::string& channel, std::int64_t userId) {
+void Hub::grantChannel(std::string_view socketId, const std::string& channel, const ChannelGrant& grant) {
   auto it = connections_.find(std::string(socketId));
   if (it == connections_.end()) return;
   auto& grants = it->second.grants;
   // A socket that asks for more signatures than it could use loses the unused ones first,
   // so its grants stay bounded by its channel limit.
   const auto maxGrants = 2 * maxChannels_;
-  if (grants.size() >= maxGrants) std::erase_if(grants, [&](const auto& grant) {
-      return !it->second.channels.contains(grant.first);
+  if (grants.size() >= maxGrants) std::erase_if(grants, [&](const auto& entry) {
+      return !it->second.channels.contains(entry.first);
     });
-  if (grants.size() < maxGrants || grants.contains(channel)) grants[channel] = userId;
+  if (grants.size() < maxGrants || grants.contains(channel)) {
+    grants[channel] = grant;
+    earliestExpiry_ = std::min(earliestExpiry_, grant.expiresAt);
+  }
 }
 
 bool Hub::mayJoin(std::int64_t userId, const std::string& channel) const {
@@ -176,24 +181,62 @@ bool Hub::mayJoin(std::int64_t userId, const std::string& channel) const {
   }
 }
 
-std::optional<std::int64_t> Hub::admittedUser(const Subscriber& subscriber, const std::string& channel) {
+std::int64_t Hub::epochSecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<std::int64_t> Hub::admittedUser(const Subscriber& subscriber, const std::string& channel,
+                                              std::int64_t now) {
   auto connection = connections_.find(subscriber.socketId());
   if (connection == connections_.end()) return std::nullopt;
   auto grant = connection->second.grants.find(channel);
   if (grant == connection->second.grants.end()) return std::nullopt;
-  const auto userId = grant->second;
-  if (!mayJoin(userId, channel)) return std::nullopt;
-  return userId;
+  const auto& granted = grant->second;
+  if (granted.expiresAt <= now || !mayJoin(granted.userId, channel)) return std::nullopt;
+  return granted.userId;
 }
 
 void Hub::recheckAccess(std::int64_t userId) {
   for (auto& [socketId, connection] : connections_) {
     std::vector<std::string> lost;
-    for (const auto& [channel, grantee] : connection.grants)
-      if (grantee == userId && connection.channels.contains(channel) && !mayJoin(userId, channel))
+    for (const auto& [channel, grant] : connection.grants)
+      if (grant.userId == userId && connection.channels.contains(channel) && !mayJoin(userId, channel))
         lost.push_back(channel);
     for (const auto& channel : lost) leave(connection, channel);
   }
+}
+
+template <class Predicate>
+void Hub::dropGrants(Predicate ended) {
+  for (auto& [socketId, connection] : connections_) {
+    std::vector<std::string> gone;
+    for (const auto& [channel, grant] : connection.grants)
+      if (ended(grant)) gone.push_back(channel);
+    bool leftAny = false;
+    for (const auto& channel : gone) {
+      if (connection.channels.contains(channel)) {
+        leave(connection, channel);  // takes the grant with it
+        leftAny = true;
+      } else {
+        connection.grants.erase(channel);
+      }
+    }
+    if (leftAny) connection.subscriber->reconnect();
+  }
+}
+
+void Hub::revokeTokens(const std::vector<std::int64_t>& tokenIds) {
+  if (tokenIds.empty()) return;
+  const std::unordered_set<std::int64_t> ended(tokenIds.begin(), tokenIds.end());
+  dropGrants([&](const ChannelGrant& grant) { return ended.contains(grant.tokenId); });
+}
+
+void Hub::expireGrants(std::int64_t now) {
+  if (now < earliestExpiry_) return;
+  dropGrants([now](const ChannelGrant& grant) { return grant.expiresAt <= now; });
+  earliestExpiry_ = std::numeric_limits<std::int64_t>::max();
+  for (const auto& [socketId, connection] : connections_)
+    for (const auto& [channel, grant] : connection.grants) earliestExpiry_ = std::min(earliestExpiry_, grant.expiresAt);
 }
 
 bool Hub::isPresent(std::string_view presenceChannel, std::int64_t userId) const {

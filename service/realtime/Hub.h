@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,11 @@ class Subscriber {
   virtual int lane() const { return -1; }
   // Keeps the subscriber alive while a delivery job for it waits on its lane.
   virtual std::shared_ptr<Subscriber> keepAlive() { return nullptr; }
+  // Called on the hub's thread once the socket has been taken off channels because the token
+  // that signed them ended: the client is to connect again, which is the protocol's only way
+  // to make it subscribe afresh with the credentials it holds now (a client believes itself
+  // still subscribed, and would never ask again).
+  virtual void reconnect() {}
 };
 
 struct PresenceMember {
@@ -76,11 +82,18 @@ class Hub : public Broadcaster {
 
   void publish(const std::vector<std::string>& channels, std::string_view event, const nlohmann::json& data,
                std::string_view exceptSocketId = {}) override;
-  void grantChannel(std::string_view socketId, const std::string& channel, std::int64_t userId) override;
+  void grantChannel(std::string_view socketId, const std::string& channel, const ChannelGrant& grant) override;
   void recheckAccess(std::int64_t userId) override;
+  // The channels go at once; a socket that was on any of them is then asked to reconnect.
+  void revokeTokens(const std::vector<std::int64_t>& tokenIds) override;
+  // Tokens expire without anyone ending them: every grant whose token has expired by `now`
+  // (epoch seconds) goes as if revoked. Cheap until the first expiry is due.
+  void expireGrants(std::int64_t now);
   // The user a private or presence channel was signed for on this socket, when that
-  // user may still join it.
-  std::optional<std::int64_t> admittedUser(const Subscriber& subscriber, const std::string& channel);
+  // user may still join it and the token it was signed with has not expired by `now`.
+  std::optional<std::int64_t> admittedUser(const Subscriber& subscriber, const std::string& channel,
+                                           std::int64_t now = epochSecondsNow());
+  static std::int64_t epochSecondsNow();
   bool isPresent(std::string_view presenceChannel, std::int64_t userId) const override;
 
   std::size_t connectionCount() const { return connections_.size(); }
@@ -100,12 +113,16 @@ class Hub : public Broadcaster {
   struct Connection {
     Subscriber* subscriber = nullptr;
     std::map<std::string, std::optional<std::string>> channels;  // name -> presence user key
-    std::map<std::string, std::int64_t> grants;                   // signed channel -> user
+    std::map<std::string, ChannelGrant> grants;                   // signed channel -> whom for
   };
 
   void deliver(const std::string& channel, const std::shared_ptr<const std::string>& frame,
                std::string_view exceptSocketId);
   void leave(Connection& connection, std::string channel);
+  // Ends the grants that `ended` picks and the subscriptions they admitted; sockets that lost
+  // a subscription are asked to reconnect.
+  template <class Predicate>
+  void dropGrants(Predicate ended);
   bool mayJoin(std::int64_t userId, const std::string& channel) const;
 
   std::size_t maxChannels_;
@@ -114,6 +131,8 @@ class Hub : public Broadcaster {
   std::unordered_map<std::string, Connection> connections_;
   std::unordered_map<std::string, Channel> channels_;
   std::size_t endedSubscriptions_ = 0;
+  // No grant expires before this (a bound: grants that went since may have set it).
+  std::int64_t earliestExpiry_ = std::numeric_limits<std::int64_t>::max();
 };
 
 // A protocol message: {"event", "channel", "data": <text>}.

@@ -13,7 +13,7 @@ constexpr std::uint64_t kEventsApiBodyLimit = 1024 * 1024;
 RealtimeServer::RealtimeServer(boost::asio::io_context& hubContext, std::vector<boost::asio::io_context*> lanes,
                                const boost::asio::ip::tcp::endpoint& endpoint, Hub& hub, RealtimeSettings settings)
     : hubContext_(hubContext), lanes_(std::move(lanes)), hub_(hub), settings_(std::move(settings)),
-      eventsApi_(hub_, hubContext_.get_executor(), settings_) {
+      eventsApi_(hub_, hubContext_.get_executor(), settings_), grantExpiry_(hubContext_.get_executor(), hub_) {
   std::vector<boost::asio::any_io_executor> executors;
   for (auto* lane : lanes_) executors.push_back(lane->get_executor());
   hub_.setLanes(std::move(executors));
@@ -35,7 +35,7 @@ void RealtimeServer::startSession(boost::asio::ip::tcp::socket socket) {
   boost::asio::post(executor, [this, lane, socket = std::move(socket)]() mutable {
     std::make_shared<http::HttpSession>(
         std::move(socket),
-        [this](const http::Message& message, const std::string&,
+        [this](const http::Message& message, const http::RequestTarget&, const std::string&,
                std::optional<http::ReceivedForm>&) -> boost::asio::awaitable<http::Response> {
           co_return eventsApi_.handle(message);
         },

@@ -3,6 +3,7 @@
 // other requests go to the events API.
 #include "http/Listener.h"
 #include "realtime/EventsApi.h"
+#include "realtime/GrantExpiry.h"
 #include "realtime/Hub.h"
 #include "realtime/WebSocketSession.h"
 
@@ -18,8 +19,14 @@ class RealtimeServer {
   RealtimeServer(boost::asio::io_context& hubContext, std::vector<boost::asio::io_context*> lanes,
                  const boost::asio::ip::tcp::endpoint& endpoint, Hub& hub, RealtimeSettings settings);
 
-  void start() { listener_->start(); }
-  void stop() { listener_->stop(); }
+  void start() {
+    listener_->start();
+    grantExpiry_.start();
+  }
+  void stop() {
+    listener_->stop();
+    grantExpiry_.stop();
+  }
   unsigned short port() const { return listener_->port(); }
 
  private:
@@ -31,6 +38,7 @@ class RealtimeServer {
   Hub& hub_;
   RealtimeSettings settings_;
   EventsApi eventsApi_;
+  GrantExpiry grantExpiry_;
   std::shared_ptr<http::Listener> listener_;
 };
 

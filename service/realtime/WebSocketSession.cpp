@@ -26,6 +26,7 @@ constexpr std::uint16_t kPathNotFound = 4005;
 constexpr std::uint16_t kUnsupportedProtocol = 4007;
 constexpr std::uint16_t kNoProtocol = 4008;
 constexpr std::uint16_t kOverCapacity = 4100;
+constexpr std::uint16_t kReconnectNow = 4200;
 constexpr std::uint16_t kPongNotReceived = 4201;
 constexpr int kClientEventRateLimited = 4301;
 constexpr std::uint16_t kInternalError = 1011;
@@ -220,6 +221,12 @@ void WebSocketSession::handleClientEvent(const ClientEventFrame& frame) {
     if (!session.hub_.isSubscribed(session, channel))
       return session.reply(errorText(nullptr, "Not subscribed to " + channel));
     session.hub_.sendClientEvent(session, channel, event, data);
+  });
+}
+
+void WebSocketSession::reconnect() {
+  boost::asio::post(ws_.get_executor(), [self = shared_from_this()] {
+    self->closeWith(kReconnectNow, "The access token that signed channels has ended; reconnect");
   });
 }
 

@@ -44,6 +44,7 @@ class WebSocketSession : public Subscriber, public std::enable_shared_from_this<
   void send(std::shared_ptr<const std::string> frame) override;
   int lane() const override { return lane_; }
   std::shared_ptr<Subscriber> keepAlive() override { return shared_from_this(); }
+  void reconnect() override;
 
  private:
   void onAccept(beast::error_code ec, const std::string& target);

@@ -6,8 +6,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zibo::store {
+
+struct AccessToken {
+  std::int64_t id = 0;
+  std::int64_t userId = 0;
+  std::int64_t expiresAt = 0;  // epoch seconds
+};
 
 class TokenRepository {
  public:
@@ -15,10 +22,14 @@ class TokenRepository {
 
   // Returns the plain token; only its hash is stored.
   std::string issue(std::int64_t userId);
-  // Ends one token; a token that is unknown or already ended is left as it is.
-  void revoke(const std::string& plainToken);
-  void revokeAllOf(std::int64_t userId);
-  void revokeAllOfExcept(std::int64_t userId, const std::string& keptPlainToken);
+  // The token while it is valid (known and unexpired).
+  std::optional<AccessToken> findValid(const std::string& plainToken);
+  // Each revocation answers the ids of the tokens it ended, so that what they opened elsewhere
+  // (realtime channels) can be closed too. A token that is unknown or already ended is left
+  // as it is.
+  std::vector<std::int64_t> revoke(const std::string& plainToken);
+  std::vector<std::int64_t> revokeAllOf(std::int64_t userId);
+  std::vector<std::int64_t> revokeAllOfExcept(std::int64_t userId, const std::string& keptPlainToken);
 
  private:
   Database& db_;

@@ -4,6 +4,7 @@
 #include "api/Records.h"
 #include "api/auth/AccountMail.h"
 #include "api/auth/PasswordRules.h"
+#include "api/auth/SessionEnd.h"
 #include "http/ApiError.h"
 #include "http/BearerAuth.h"
 #include "http/Input.h"
@@ -66,7 +67,7 @@ boost::asio::awaitable<Reply> signIn(ServiceContext& ctx, ApiRequest& request) {
 // Sign-out ends the calling token at once. Calling it again, or with a token that has
 // already ended, changes nothing and answers the same.
 Reply signOut(ServiceContext& ctx, ApiRequest& request) {
-  if (auto token = http::bearerToken(request)) ctx.tokens.revoke(*token);
+  if (auto token = http::bearerToken(request)) endSession(ctx, *token);
   return {200, {{"message", "Sessão encerrada."}}};
 }
 
@@ -97,7 +98,7 @@ boost::asio::awaitable<Reply> resetPassword(ServiceContext& ctx, ApiRequest& req
   auto hashing = [password] { return security::hashPassword(password); };
   const auto hash = co_await ctx.workers.run(hashing);
   ctx.users.setPasswordHash(*userId, hash);
-  ctx.tokens.revokeAllOf(*userId);  // whoever knew the old password is signed out
+  endAllSessions(ctx, *userId);  // whoever knew the old password is signed out
   co_return Reply{200, {{"message", "Senha redefinida com sucesso."}}};
 }
 

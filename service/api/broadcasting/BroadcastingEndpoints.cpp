@@ -25,7 +25,10 @@ Reply authorise(ServiceContext& ctx, ApiRequest& request) {
     throw ApiError::invalidField("channel_name", "Canal inválido.");
   if (!mayJoinChannel(ctx, caller.user.id, channel)) throw ApiError::forbidden("Você não pode ouvir este canal.");
 
-  ctx.broadcaster.grantChannel(socketId, channel, caller.user.id);
+  // The grant names the token, so that ending it (sign-out, a password change) ends the grant.
+  const auto token = ctx.tokens.findValid(caller.token);
+  if (!token) throw ApiError::unauthenticated();
+  ctx.broadcaster.grantChannel(socketId, channel, {caller.user.id, token->id, token->expiresAt});
   const auto& key = ctx.config.appKey;
   const auto& secret = ctx.config.appSecret;
   if (realtime::channelKind(channel) == realtime::ChannelKind::Presence) {

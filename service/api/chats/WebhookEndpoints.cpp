@@ -203,10 +203,10 @@ std::optional<std::size_t> webhookBodyLimit(std::string_view apiPath) {
   return std::nullopt;
 }
 
-std::string redactedTarget(std::string_view target) {
-  for (std::string_view prefix : {std::string_view("/api/hooks/chat/"), kHookPrefix})
-    if (target.starts_with(prefix)) return std::string(prefix) + "***";
-  return std::string(target);
+std::string redactedPath(std::string_view path) {
+  constexpr std::string_view prefix = "/api/hooks/chat/";
+  if (path.starts_with(prefix)) return std::string(prefix) + "***";
+  return std::string(path);
 }
 
 void registerWebhookEndpoints(http::Router& router, ServiceContext& ctx) {

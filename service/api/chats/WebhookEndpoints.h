@@ -14,10 +14,11 @@ namespace zibo::api {
 
 void registerWebhookEndpoints(http::Router& router, ServiceContext& ctx);
 
-// Posts to a webhook are small; a larger body is refused before it is read as JSON.
+// Posts to a webhook are small; a larger body is refused while it arrives. `apiPath` is a
+// canonical path (see http::RequestTarget) under /api.
 std::optional<std::size_t> webhookBodyLimit(std::string_view apiPath);
 
-// A request target fit for logs: a webhook's secret is replaced by "***".
-std::string redactedTarget(std::string_view target);
+// A canonical request path fit for logs: a webhook's secret is replaced by "***".
+std::string redactedPath(std::string_view path);
 
 }  // namespace zibo::api

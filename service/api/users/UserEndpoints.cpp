@@ -6,6 +6,7 @@
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/auth/AccountMail.h"
 #include "api/auth/PasswordRules.h"
+#include "api/auth/SessionEnd.h"
 #include "api/enterprises/Invitations.h"
 #include "http/ApiError.h"
 #include "http/Input.h"
@@ -139,7 +140,7 @@ boost::asio::awaitable<Reply> changePassword(ServiceContext& ctx, ApiRequest& re
   auto hashing = [fresh] { return security::hashPassword(fresh); };
   const auto hash = co_await ctx.workers.run(hashing);
   ctx.users.setPasswordHash(caller.user.id, hash);
-  if (logoutOthers) ctx.tokens.revokeAllOfExcept(caller.user.id, caller.token);
+  if (logoutOthers) endOtherSessions(ctx, caller.user.id, caller.token);
   co_return Reply{200, {{"message", "Senha alterada com sucesso."}}};
 }
 

@@ -14,6 +14,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace zibo::store;
@@ -56,9 +57,33 @@ TEST_F(StoreTest, TokensAreFoundByTheirTextUntilRevokedOrExpired) {
   EXPECT_EQ(ownerOf(second), user.id);
 
   TokenRepository expired{db, -1};
-  EXPECT_EQ(ownerOf(expired.issue(user.id)), std::nullopt);
+  const auto old = expired.issue(user.id);
+  EXPECT_EQ(ownerOf(old), std::nullopt);
+  EXPECT_EQ(tokens.findValid(old), std::nullopt);
   // Only a hash is stored.
   EXPECT_EQ(db.sql().execAndGet("SELECT COUNT(*) FROM access_tokens WHERE token_hash = '" + second + "'").getInt(), 0);
+}
+
+TEST_F(StoreTest, RevokingTellsWhichTokensEnded) {
+  auto user = newUser("tokens@zibo.test");
+  auto other = newUser("other@zibo.test");
+  TokenRepository tokens{db, 3600};
+  auto idOf = [&](const std::string& token) { return tokens.findValid(token).value().id; };
+  const auto a = tokens.issue(user.id), b = tokens.issue(user.id), c = tokens.issue(user.id), d = tokens.issue(user.id);
+  const auto theirs = tokens.issue(other.id);
+  const auto found = tokens.findValid(a);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->userId, user.id);
+  EXPECT_GT(found->expiresAt, nowEpochSeconds());
+  const auto idA = idOf(a), idB = idOf(b), idC = idOf(c), idD = idOf(d);
+
+  EXPECT_EQ(tokens.revoke(a), std::vector<std::int64_t>{idA});
+  EXPECT_EQ(tokens.revoke(a), std::vector<std::int64_t>{});  // already ended
+  auto others = tokens.revokeAllOfExcept(user.id, d);
+  std::sort(others.begin(), others.end());
+  EXPECT_EQ(others, (std::vector<std::int64_t>{idB, idC}));
+  EXPECT_EQ(tokens.revokeAllOf(user.id), std::vector<std::int64_t>{idD});
+  EXPECT_TRUE(tokens.findValid(theirs));
 }
 
 TEST_F(StoreTest, VerificationCodesDieAfterTooManyMisses) {
