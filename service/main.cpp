@@ -13,6 +13,7 @@
 #include "runtime/HeapTrimmer.h"
 #include "runtime/WorkerPool.h"
 #include "seed/DemoSeed.h"
+#include "store/UploadSweep.h"
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   ServiceConfig config = *parsed.config;
+  // Files written before this moment belong to earlier runs (see the sweep below).
+  const auto startedAt = std::filesystem::file_time_type::clock::now();
   // Keep freed heap memory instead of handing it back at once: a realtime fan-out
   // allocates and frees per socket, and re-faulting those pages costs more than the write.
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
@@ -77,6 +80,10 @@ int main(int argc, char** argv) {
     store::Database db(config.database);
     store::Outbox outbox(config.outboxDir);
     store::Uploads uploads(config.uploadsDir);
+    // What a crash left between moving files in and committing the record that names them.
+    if (const auto removed = store::removeUnnamedUploads(db, uploads, startedAt); removed > 0)
+      std::cerr << "zibo-service: removed " << removed << (removed == 1 ? " stored file" : " stored files")
+                << " that no record names, left by an earlier run\n";
 
     const auto address = asio::ip::make_address(config.host);
     api::ServiceContext ctx(config, db, outbox, uploads, hub, workers, pageFetchers);

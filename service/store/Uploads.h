@@ -42,6 +42,7 @@ class Uploads {
 
   // Where files being received wait, on the same file system; never served.
   const std::filesystem::path& incomingFolder() const { return incoming_; }
+  const std::filesystem::path& root() const { return root_; }
 
  private:
   std::filesystem::path root_;

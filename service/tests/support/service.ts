@@ -33,6 +33,8 @@ export interface RunningService {
   log(): string;
   /** Stops the service and removes its data, unless asked to keep it for another start. */
   stop(options?: { keepData?: boolean }): Promise<void>;
+  /** Ends the service at once (SIGKILL), as a crash would; its data stays for another start. */
+  crash(): Promise<void>;
 }
 
 export interface StartOptions {
@@ -79,6 +81,7 @@ export async function startService(extraArgs: string[] = [], options: StartOptio
       await stopProcess(child);
       if (!keepData) rmSync(dataDir, { recursive: true, force: true });
     },
+    crash: () => stopProcess(child, "SIGKILL"),
   };
 }
 
@@ -107,11 +110,11 @@ async function readUntilReady(
   });
 }
 
-async function stopProcess(child: ChildProcess): Promise<void> {
-  if (child.exitCode !== null) return;
+async function stopProcess(child: ChildProcess, signal: NodeJS.Signals = "SIGTERM"): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return;
   await new Promise<void>((done) => {
     child.once("exit", () => done());
-    child.kill("SIGTERM");
+    child.kill(signal);
   });
 }
 
