@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 using zibo::api::cleanFileName;
@@ -39,13 +41,20 @@ const NameCase kNames[] = {
     {"a code point above U+10FFFF", "a\xF4\x90\x80\x80.txt", "arquivo"},
 };
 
+void PrintTo(const NameCase& name, std::ostream* out) { *out << name.what; }
+
 class CleanFileName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(CleanFileName, KeepsWhatPeopleSeeAndDropsWhatHidesOrTurnsText) {
   EXPECT_EQ(cleanFileName(GetParam().sent), GetParam().stored) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, CleanFileName, ::testing::ValuesIn(kNames));
+// Each case named after what it sends: "a_right_to_left_override".
+INSTANTIATE_TEST_SUITE_P(Names, CleanFileName, ::testing::ValuesIn(kNames), [](const auto& test) {
+  std::string name;
+  for (const char* c = test.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+});
 
 TEST(CleanFileNameLength, CutsAt200BytesWithoutSplittingACharacter) {
   std::string name;
