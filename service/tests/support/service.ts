@@ -88,7 +88,7 @@ export async function startService(extraArgs: string[] = [], options: StartOptio
 async function readUntilReady(
   child: ChildProcess,
   stderr: () => string,
-): Promise<Omit<RunningService, "pid" | "dataDir" | "outboxDir" | "log" | "stop">> {
+): Promise<Omit<RunningService, "pid" | "dataDir" | "outboxDir" | "log" | "stop" | "crash">> {
   const lines = createInterface({ input: child.stdout! });
   let enterpriseUuid = "";
   return await new Promise((resolvePromise, reject) => {
