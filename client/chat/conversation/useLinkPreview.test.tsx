@@ -37,4 +37,24 @@ describe("a link preview the service has none for", () => {
     expect(screen.getByTestId("card")).toHaveTextContent("none");
     expect(get).toHaveBeenCalledTimes(1);
   });
+
+  it("asks again, when it is next shown, for a preview the busy service put off (429)", async () => {
+    const get = vi.spyOn(workService, "get").mockImplementationOnce(() => Promise.reject(answered(429, { message: "Muitas prévias ao mesmo tempo." })));
+    get.mockImplementation(() => Promise.resolve({ data: { title: "Exemplo" } } as never));
+    const client = createQueryClient();
+    const first = render(
+      <QueryClientProvider client={client}>
+        <Card url="https://example.test/b" />
+      </QueryClientProvider>,
+    );
+    await waitFor(() => expect(get).toHaveBeenCalledTimes(1));
+    first.unmount();
+    render(
+      <QueryClientProvider client={client}>
+        <Card url="https://example.test/b" />
+      </QueryClientProvider>,
+    );
+    await waitFor(() => expect(screen.getByTestId("card")).toHaveTextContent("Exemplo"));
+    expect(get).toHaveBeenCalledTimes(2);
+  });
 });

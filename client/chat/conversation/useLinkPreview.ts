@@ -1,5 +1,5 @@
 import { useQuery } from "@tanstack/react-query";
-import { serviceCall } from "../../core/api/serviceError";
+import { isServiceError, serviceCall } from "../../core/api/serviceError";
 import { workService } from "../../core/api/workService";
 
 export interface LinkPreview {
@@ -14,8 +14,10 @@ export interface LinkPreview {
 export async function fetchLinkPreview(url: string): Promise<LinkPreview | null> {
   try {
     return await serviceCall(workService.get<LinkPreview>("/link-preview", { params: { url } }));
-  } catch {
-    // Kept as "no preview", so the address is not asked for again in this run.
+  } catch (failure) {
+    // A busy service (429) is asked again when the preview is next shown; anything else is kept
+    // as "no preview", so the address is not asked for again in this run.
+    if (isServiceError(failure) && failure.status === 429) throw failure;
     return null;
   }
 }
