@@ -19,7 +19,8 @@ set(ZIBO_SHELL_BRIDGE_SOURCES
   chat_notifications/repeated_failure_log.cpp
   persistence/background_worker.cpp
   persistence/file_io.cpp
-  persistence/settings_store.cpp)
+  persistence/settings_store.cpp
+  update/update_module_loader.cpp)
 
 set(ZIBO_SHELL_UPDATE_SOURCES
   update/archive_install.cpp
@@ -29,4 +30,5 @@ set(ZIBO_SHELL_UPDATE_SOURCES
   update/minisign.cpp
   update/release_manifest.cpp
   update/semantic_version.cpp
-  update/updater.cpp)
+  update/updater.cpp
+  update/updater_service.cpp)

@@ -127,6 +127,7 @@ describe("the desktop app serving the client", () => {
     const release = join(desktop.home, "Meus Apps", "Zibo");
     await run("cmake", ["--install", buildDir, "--component", "desktop", "--prefix", release]);
     expect(existsSync(join(release, "app"))).toBe(true);
+    expect(existsSync(join(release, "libzibo-updater.so")), "the updater library the app opens").toBe(true);
     await run(join(repoRoot, "scripts/install-desktop-entry"), [release], { env: desktop.env });
 
     const data = desktop.env.XDG_DATA_HOME!;

@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { execFile } from "node:child_process";
 import { createServer, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo, Socket } from "node:net";
-import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { chmodSync, copyFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { promisify } from "node:util";
@@ -10,9 +10,10 @@ import { appBinary, DesktopEnvironment, type DesktopApp } from "./harness/deskto
 import { waitUntil } from "./harness/processes";
 import { serviceBinary, startLocalService, type LocalService } from "./harness/service";
 
-// The update journey of an installed app: the build's app (1.0.8) copied into an install folder,
-// and the next release (the same shell linked as 1.0.9) published in the local work service as a
-// signed .tar.gz of an install folder, signed with the build's development key.
+// The update journey of an installed app: the build's release folder (`cmake --install`, the app
+// 1.0.8 with the updater library it opens) copied into an install folder, and the next release
+// (the same folder with the shell linked as 1.0.9) published in the local work service as a
+// signed .tar.gz, signed with the build's development key.
 const buildDir = dirname(dirname(appBinary));
 const nextRelease = process.env.ZIBO_NEXT_RELEASE_BINARY ?? join(buildDir, "e2e/desktop/tools/app_next_release");
 const signingKey = process.env.ZIBO_UPDATER_SECRET_KEY ?? join(buildDir, "updater-dev-key/zibo-updater.key");
@@ -22,6 +23,7 @@ describe("signed self-updates of the installed app", () => {
   let service: LocalService;
   let desktop: DesktopEnvironment;
   let work: string;
+  let releaseFolder: string;
   let goodArchive: string;
   let tamperedArchive: string;
   let installId: string | undefined;
@@ -29,12 +31,10 @@ describe("signed self-updates of the installed app", () => {
   const storeFile = () => join(desktop.env.XDG_DATA_HOME!, "app.zibo.Desktop", "zibo-app.json");
   const installed = (folder: string) => join(folder, "Zibo", "app");
 
-  /** A fresh install folder holding the 1.0.8 app. */
+  /** A fresh install folder holding the 1.0.8 release. */
   function installFresh(): string {
     const folder = mkdtempSync(join(work, "install-"));
-    mkdirSync(join(folder, "Zibo"));
-    copyFileSync(appBinary, installed(folder));
-    chmodSync(installed(folder), 0o755);
+    cpSync(releaseFolder, join(folder, "Zibo"), { recursive: true });
     return folder;
   }
 
@@ -92,9 +92,12 @@ describe("signed self-updates of the installed app", () => {
       if (!existsSync(needed)) throw new Error(`${needed} is missing; build the app_next_release target (the build makes the key)`);
     }
     work = mkdtempSync(join(tmpdir(), "zibo-update-e2e-"));
-    // The release: an install folder holding the 1.0.9 app, packed and signed as a release manager does.
+    releaseFolder = join(work, "release-1.0.8");
+    await run("cmake", ["--install", buildDir, "--component", "desktop", "--prefix", releaseFolder]);
+    expect(readFileSync(join(releaseFolder, "app")).equals(readFileSync(appBinary))).toBe(true);
+    // The next release: that folder with the 1.0.9 app, packed and signed as a release manager does.
     const stage = join(work, "release");
-    mkdirSync(stage);
+    cpSync(releaseFolder, stage, { recursive: true });
     copyFileSync(nextRelease, join(stage, "app"));
     chmodSync(join(stage, "app"), 0o755);
     goodArchive = join(work, "zibo-1.0.9-linux-x86_64.tar.gz");
@@ -126,6 +129,22 @@ describe("signed self-updates of the installed app", () => {
       expect(await version(app)).toBe("1.0.8");
       await waitUntil(() => existsSync(storeFile()), "the settings store to be written");
       storedInstallId();
+    } finally {
+      await app.quit();
+    }
+  });
+
+  it("reports a missing updater library as an update error and keeps running", async () => {
+    const folder = installFresh();
+    rmSync(join(folder, "Zibo", "libzibo-updater.so"));
+    const app = await desktop.launch(installed(folder));
+    try {
+      await app.waitForEntryPage();
+      const reason = `could not open the updater library ${join(folder, "Zibo", "libzibo-updater.so")}`;
+      await waitUntil(() => logHas(`[useDesktopUpdate] erro no checkAndDownload: ${reason}`), "the check to fail");
+      expect(desktop.readLog()).toMatch(/\]\[app_lib::update\]\[ERROR\] could not open the updater library/);
+      expect(await bannerText(app)).toBeNull();
+      expect(await version(app)).toBe("1.0.8");
     } finally {
       await app.quit();
     }

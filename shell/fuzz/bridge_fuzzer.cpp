@@ -8,6 +8,7 @@
 
 #include "app/shell_bridge.h"
 #include "update/update_error.h"
+#include "update/updater_service.h"
 
 namespace {
 
@@ -77,8 +78,11 @@ struct Harness {
                                     [](persistence::Task) {},  // no disk writes while fuzzing
                                     folder, config::kProduct,
                                     bridge::UpdaterPluginSetup{
-                                        update::compiled_in_updater_settings("1.0.8", "app"),
-                                        std::make_shared<NoNetwork>(),
+                                        [](persistence::LogSink& sink) {
+                                          return update::make_update_service(
+                                              update::compiled_in_updater_settings("1.0.8", "app"),
+                                              std::make_shared<NoNetwork>(), sink);
+                                        },
                                         [](persistence::Task task) { task(); }}}};
 };
 

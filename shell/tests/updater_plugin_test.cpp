@@ -10,6 +10,7 @@
 #include "tar_builder.h"
 #include "temp_dir.h"
 #include "update/update_error.h"
+#include "update/updater_service.h"
 
 using namespace app_lib;
 using bridge::Answer;
@@ -75,6 +76,7 @@ constexpr const char* kEndpoint = "http://updates.test/api/desktop/updates/{{tar
 constexpr const char* kCheckUrl = "http://updates.test/api/desktop/updates/linux-x86_64/1.0.8";
 constexpr const char* kArchiveUrl = "http://updates.test/files/zibo-1.0.9.tar.gz";
 constexpr std::uint64_t kMaxDownload = 64 * 1024;
+constexpr const char* kOpenFailure = "could not open the updater library /opt/zibo/libzibo-updater.so: No such file";
 
 class UpdaterPlugin : public ::testing::Test {
  protected:
@@ -92,12 +94,17 @@ class UpdaterPlugin : public ::testing::Test {
   UpdaterPlugin() {
     std::filesystem::create_directories(install_folder_);
     std::ofstream(install_folder_ / "app") << "app 1.0.8";
+    const update::UpdaterSettings settings{
+        .endpoint = kEndpoint, .public_key = public_key_, .current_version = "1.0.8", .target = "linux",
+        .arch = "x86_64", .package_kind = std::nullopt, .install_folder = install_folder_,
+        .executable_name = "app", .max_download_bytes = kMaxDownload};
     bridge::add_updater_plugin(
         dispatcher_, resources_, page_, main_thread_, log_,
-        {.settings = {.endpoint = kEndpoint, .public_key = public_key_, .current_version = "1.0.8", .target = "linux",
-                      .arch = "x86_64", .package_kind = std::nullopt, .install_folder = install_folder_,
-                      .executable_name = "app", .max_download_bytes = kMaxDownload},
-         .http = server_,
+        {.open_service = [this, settings](persistence::LogSink& log) {
+           ++opens_;
+           if (opens_ <= failed_opens_) throw update::UpdateError(kOpenFailure);
+           return update::make_update_service(settings, server_, log);
+         },
          .worker = [](persistence::Task task) { task(); }});
   }
 
@@ -126,6 +133,8 @@ class UpdaterPlugin : public ::testing::Test {
   static inline std::unique_ptr<MinisignTool> minisign_;
   static inline std::string public_key_;
 
+  int opens_ = 0;
+  int failed_opens_ = 0;  // how many times opening the service fails before it works
   TempDir root_;
   std::filesystem::path install_folder_ = root_.path() / "Zibo";
   std::shared_ptr<ScriptedServer> server_ = std::make_shared<ScriptedServer>();
@@ -165,6 +174,20 @@ TEST_F(UpdaterPlugin, ChecksDownloadsWithProgressAndInstalls) {
 
   EXPECT_TRUE(call("install", {{"updateRid", found.value()["rid"]}, {"bytesRid", bytes.value()}}).ok());
   EXPECT_EQ(installed(), "app 1.0.9");
+}
+
+TEST_F(UpdaterPlugin, OpensTheServiceOnTheFirstCommandAndAFailureToOpenFailsOnlyThatCommand) {
+  EXPECT_EQ(opens_, 0) << "nothing is opened before the page asks";
+  failed_opens_ = 1;
+  publish(release_);
+  EXPECT_EQ(call("check", {}).error_text(), kOpenFailure);
+  EXPECT_EQ(log_.lines, std::vector<std::string>{std::string("app_lib::update ") + kOpenFailure});
+  EXPECT_TRUE(server_->requests.empty());
+
+  const auto found = call("check", {});
+  ASSERT_TRUE(found.ok()) << "the next command opens it again";
+  EXPECT_TRUE(call("download", {{"onEvent", "__CHANNEL__:1"}, {"rid", found.value()["rid"]}}).ok());
+  EXPECT_EQ(opens_, 2) << "once open, it is kept";
 }
 
 TEST_F(UpdaterPlugin, AnswersNullWhenThereIsNothingNewer) {

@@ -1,27 +1,80 @@
 #include "bridge/plugins/updater_plugin.h"
 
 #include <charconv>
+#include <filesystem>
+#include <mutex>
 #include <optional>
+#include <system_error>
 #include <variant>
 #include <vector>
 
 #include "bridge/arguments.h"
-#include "update/curl_http_client.h"
 #include "update/update_error.h"
+#include "update/update_module_loader.h"
 
 namespace app_lib::bridge {
 namespace {
 
-using update::FoundUpdate;
-using Bytes = update::DownloadedArchive;
+using update::DownloadedRelease;
+using update::FoundRelease;
+
+constexpr std::string_view kLogTarget = "app_lib::update";
 
 struct FoundUpdateResource final : Resource {
-  explicit FoundUpdateResource(std::shared_ptr<const FoundUpdate> found) : update(std::move(found)) {}
-  std::shared_ptr<const FoundUpdate> update;
+  explicit FoundUpdateResource(std::shared_ptr<const FoundRelease> found) : update(std::move(found)) {}
+  std::shared_ptr<const FoundRelease> update;
 };
 struct UpdateBytesResource final : Resource {
-  explicit UpdateBytesResource(std::shared_ptr<const Bytes> downloaded) : bytes(std::move(downloaded)) {}
-  std::shared_ptr<const Bytes> bytes;
+  explicit UpdateBytesResource(std::shared_ptr<const DownloadedRelease> downloaded) : bytes(std::move(downloaded)) {}
+  std::shared_ptr<const DownloadedRelease> bytes;
+};
+
+// The update service, opened by the first command that needs it. Opening loads the updater
+// library, which is slow, so it happens on the worker and never under the lock that cancel(),
+// called from the main thread, takes.
+class ServiceSlot {
+ public:
+  ServiceSlot(std::function<std::shared_ptr<update::UpdateService>(persistence::LogSink&)> open,
+              persistence::LogSink& log)
+      : open_(std::move(open)), log_(log) {}
+
+  // On the worker. Throws UpdateError when the service cannot be opened; that is logged and the
+  // next call tries again.
+  update::UpdateService& get() {
+    {
+      std::lock_guard lock(mutex_);
+      if (service_) return *service_;
+    }
+    std::shared_ptr<update::UpdateService> opened;
+    try {
+      if (!open_) throw update::UpdateError("no update service is configured");
+      opened = open_(log_);
+      if (!opened) throw update::UpdateError("no update service was made");
+    } catch (const std::exception& error) {
+      log_.error(kLogTarget, error.what());
+      throw;
+    }
+    std::lock_guard lock(mutex_);
+    if (!service_) {
+      service_ = std::move(opened);
+      if (cancelled_) service_->cancel();
+    }
+    return *service_;
+  }
+
+  // From any thread: running and later transfers fail soon.
+  void cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    if (service_) service_->cancel();
+  }
+
+ private:
+  std::function<std::shared_ptr<update::UpdateService>(persistence::LogSink&)> open_;
+  persistence::LogSink& log_;
+  std::mutex mutex_;
+  std::shared_ptr<update::UpdateService> service_;
+  bool cancelled_ = false;
 };
 
 // What the handlers share. Work posted to the worker never holds it, so it is always released
@@ -29,8 +82,8 @@ struct UpdateBytesResource final : Resource {
 struct UpdaterState {
   UpdaterState(ResourceTable& table, PageLink& link, persistence::Scheduler& main, persistence::LogSink& log,
                UpdaterPluginSetup setup)
-      : resources(table), page(link), main_thread(main), http(setup.http), updater(std::make_shared<update::Updater>(
-                                                                                std::move(setup.settings), setup.http, log)) {
+      : resources(table), page(link), main_thread(main),
+        service(std::make_shared<ServiceSlot>(std::move(setup.open_service), log)) {
     if (setup.worker) {
       worker = std::move(setup.worker);
     } else {
@@ -39,15 +92,14 @@ struct UpdaterState {
     }
   }
   ~UpdaterState() {
-    http->cancel();  // a running download must not hold the exit up
+    service->cancel();  // a running download must not hold the exit up
     own_worker.reset();
   }
 
   ResourceTable& resources;
   PageLink& page;
   persistence::Scheduler& main_thread;
-  std::shared_ptr<update::HttpClient> http;
-  std::shared_ptr<update::Updater> updater;
+  std::shared_ptr<ServiceSlot> service;
   persistence::Executor worker;
   std::unique_ptr<persistence::BackgroundWorker> own_worker;
 };
@@ -133,7 +185,7 @@ std::variant<std::shared_ptr<R>, std::string> resource_argument(const Call& call
 
 // Channel messages go out on the main thread, in the order the download produced them, and only
 // to the page that opened the channel.
-update::Updater::DownloadEvents channel_sender(const std::shared_ptr<UpdaterState>& state, PageGeneration page,
+update::UpdateService::DownloadEvents channel_sender(const std::shared_ptr<UpdaterState>& state, PageGeneration page,
                                                std::uint32_t channel) {
   std::weak_ptr<UpdaterState> weak = state;
   persistence::Scheduler& main_thread = state->main_thread;
@@ -147,28 +199,36 @@ update::Updater::DownloadEvents channel_sender(const std::shared_ptr<UpdaterStat
 }  // namespace
 
 UpdaterPluginSetup UpdaterPluginSetup::compiled_in(const config::ProductIdentity& product) {
-  return {update::compiled_in_updater_settings(std::string(product.version), std::string(product.executable_name)),
-          std::make_shared<update::CurlHttpClient>(), {}};
+  // Read once at start: after an install, /proc/self/exe names the replaced file.
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto folder = error ? std::filesystem::path() : executable.parent_path();
+  return {.open_service = [folder, version = std::string(product.version),
+                           executable_name = std::string(product.executable_name)](persistence::LogSink& log) {
+            if (folder.empty()) throw update::UpdateError("the installed app's folder is unknown");
+            return update::open_update_module(folder / update::kUpdateModuleFile,
+                                              {.current_version = version, .executable_name = executable_name,
+                                               .install_folder = folder, .log = log});
+          },
+          .worker = {}};
 }
 
 void add_updater_plugin(Dispatcher& dispatcher, ResourceTable& resources, PageLink& page,
                         persistence::Scheduler& main_thread, persistence::LogSink& log, UpdaterPluginSetup setup) {
-  if (!setup.http) setup.http = std::make_shared<update::CurlHttpClient>();
   auto state = std::make_shared<UpdaterState>(resources, page, main_thread, log, std::move(setup));
 
   dispatcher.add_plugin_command("plugin:updater|check", [state](const Call& call, Responder respond) {
     auto headers = headers_argument(call);
     if (auto* error = std::get_if<ArgumentError>(&headers)) return respond(Answer::error(error->text));
-    run_in_background<std::optional<FoundUpdate>>(
+    run_in_background<std::shared_ptr<const FoundRelease>>(
         state, call, std::move(respond),
-        [updater = state->updater, headers = std::get<update::Headers>(headers)] { return updater->check(headers); },
-        [](UpdaterState& alive, Outcome<std::optional<FoundUpdate>> outcome, Responder reply) {
+        [service = state->service, headers = std::get<update::Headers>(headers)] { return service->get().check(headers); },
+        [](UpdaterState& alive, Outcome<std::shared_ptr<const FoundRelease>> outcome, Responder reply) {
           if (auto* error = std::get_if<std::string>(&outcome)) return reply(Answer::error(*error));
-          auto& found = std::get<std::optional<FoundUpdate>>(outcome);
+          auto found = std::get<std::shared_ptr<const FoundRelease>>(std::move(outcome));
           if (!found) return reply(Answer::result(nullptr));
-          auto shared = std::make_shared<const FoundUpdate>(std::move(*found));
-          const auto rid = alive.resources.add(std::make_shared<FoundUpdateResource>(shared));
-          reply(Answer::result(shared->description(rid)));
+          const auto rid = alive.resources.add(std::make_shared<FoundUpdateResource>(found));
+          reply(Answer::result(found->description(rid)));
         });
   });
 
@@ -179,18 +239,19 @@ void add_updater_plugin(Dispatcher& dispatcher, ResourceTable& resources, PageLi
     auto found = resource_argument<FoundUpdateResource>(call, "rid", state->resources, "update");
     if (auto* error = std::get_if<std::string>(&found)) return respond(Answer::error(*error));
     auto update = std::get<std::shared_ptr<FoundUpdateResource>>(found)->update;
-    run_in_background<std::shared_ptr<const Bytes>>(
+    run_in_background<std::shared_ptr<const DownloadedRelease>>(
         state, call, std::move(respond),
-        [updater = state->updater, update, install, cancelled = page_gone(*state, call.page),
+        [service = state->service, update, install, cancelled = page_gone(*state, call.page),
          events = channel_sender(state, call.page, std::get<std::uint32_t>(channel))] {
-          std::shared_ptr<const Bytes> bytes = updater->download(*update, events, cancelled);
-          if (install) updater->install(*update, bytes->bytes());
+          auto& updater = service->get();
+          auto bytes = updater.download(*update, events, cancelled);
+          if (install) updater.install(*update, *bytes);
           return bytes;
         },
-        [install](UpdaterState& alive, Outcome<std::shared_ptr<const Bytes>> outcome, Responder reply) {
+        [install](UpdaterState& alive, Outcome<std::shared_ptr<const DownloadedRelease>> outcome, Responder reply) {
           if (auto* error = std::get_if<std::string>(&outcome)) return reply(Answer::error(*error));
           if (install) return reply(Answer::result());
-          auto bytes = std::get<std::shared_ptr<const Bytes>>(std::move(outcome));
+          auto bytes = std::get<std::shared_ptr<const DownloadedRelease>>(std::move(outcome));
           reply(Answer::result(alive.resources.add(std::make_shared<UpdateBytesResource>(std::move(bytes)))));
         });
   };
@@ -206,9 +267,9 @@ void add_updater_plugin(Dispatcher& dispatcher, ResourceTable& resources, PageLi
     if (auto* error = std::get_if<std::string>(&downloaded)) return respond(Answer::error(*error));
     run_in_background<bool>(
         state, call, std::move(respond),
-        [updater = state->updater, update = std::get<std::shared_ptr<FoundUpdateResource>>(found)->update,
+        [service = state->service, update = std::get<std::shared_ptr<FoundUpdateResource>>(found)->update,
          bytes = std::get<std::shared_ptr<UpdateBytesResource>>(downloaded)->bytes] {
-          updater->install(*update, bytes->bytes());
+          service->get().install(*update, *bytes);
           return true;
         },
         [](UpdaterState&, Outcome<bool> outcome, Responder reply) {

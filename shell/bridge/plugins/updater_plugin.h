@@ -1,7 +1,9 @@
 #pragma once
 // "plugin:updater|…": check, download (with progress over a channel), install, and
 // download_and_install. The network and disk work runs on a worker thread; answers, channel
-// messages and resource ids are handled back on the main thread through the scheduler.
+// messages and resource ids are handled back on the main thread through the scheduler. The
+// update service itself is opened on the worker by the first command that needs it.
+#include <functional>
 #include <memory>
 
 #include "app/config.h"
@@ -11,17 +13,17 @@
 #include "persistence/background_worker.h"
 #include "persistence/log_sink.h"
 #include "persistence/scheduler.h"
-#include "update/http_client.h"
-#include "update/updater.h"
+#include "update/update_service.h"
 
 namespace app_lib::bridge {
 
 struct UpdaterPluginSetup {
-  update::UpdaterSettings settings;
-  std::shared_ptr<update::HttpClient> http;  // null: libcurl
-  persistence::Executor worker;              // empty: a thread of the plug-in's own
+  // Makes the update service; runs on the worker, once it succeeds. Throws UpdateError, which
+  // fails the command that asked (the next command tries again).
+  std::function<std::shared_ptr<update::UpdateService>(persistence::LogSink& log)> open_service;
+  persistence::Executor worker;  // empty: a thread of the plug-in's own
 
-  // The compiled-in endpoint and key, libcurl, and the folder of the running executable.
+  // The updater library beside the running executable, for this product's version.
   static UpdaterPluginSetup compiled_in(const config::ProductIdentity& product);
 };
 
