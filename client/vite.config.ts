@@ -5,6 +5,7 @@ import tailwindcss from "@tailwindcss/vite";
 import { fileURLToPath } from "node:url";
 import { localesPlugin } from "./build/localesPlugin";
 import { entryScriptsPlugin } from "./build/entryScripts";
+import { bootLayerPlugin } from "./build/bootLayerPlugin";
 
 const clientDir = fileURLToPath(new URL(".", import.meta.url));
 
@@ -18,6 +19,7 @@ export default defineConfig(({ mode }) => {
       react(),
       tailwindcss(),
       localesPlugin(`${clientDir}/shared/locales`),
+      bootLayerPlugin(clientDir),
       entryScriptsPlugin({
         tagManagerId: env.VITE_TAG_MANAGER_ID,
         tagManagerHost: env.VITE_TAG_MANAGER_HOST,

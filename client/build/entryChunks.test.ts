@@ -29,11 +29,20 @@ async function entryModules(): Promise<string[]> {
 }
 
 describe("the entry page", () => {
-  it("loads the sign-in path and leaves the reporter, the signed-in frames and the features for later", async () => {
+  it("runs the boot layer's sign-in form alone, and leaves the application and everything in it for later", async () => {
     const modules = await entryModules();
     const has = (pattern: RegExp) => modules.some((id) => pattern.test(id));
-    expect(has(/core\/session\/pages\/LoginPage\.tsx$/)).toBe(true);
-    for (const later of [/@sentry/, /core\/frame\/MainFrame\.tsx$/, /core\/session\/EnterpriseGate\.tsx$/, /enterprise\/pages/, /onboarding\/pages/, /SignUpPage\.tsx$/]) {
+    expect(has(/core\/boot\/bootSignIn\.ts$/)).toBe(true);
+    for (const later of [
+      /node_modules[\\/]react-dom[\\/]/,
+      /node_modules[\\/]react-router[\\/]/,
+      /node_modules[\\/]axios[\\/]/,
+      /node_modules[\\/]pusher-js[\\/]/,
+      /@sentry/,
+      /core\/main\.tsx$/,
+      /core\/session\/pages\/LoginPage\.tsx$/,
+      /core\/frame\/MainFrame\.tsx$/,
+    ]) {
       expect(has(later), String(later)).toBe(false);
     }
   }, 120_000);

@@ -2,6 +2,7 @@ import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { NuqsAdapter } from "nuqs/adapters/react-router/v7";
 import { Suspense, useEffect, useLayoutEffect } from "react";
 import { BrowserRouter } from "react-router";
+import { removeBootLayer } from "./boot/bootLayer";
 import { startErrorReporter } from "./errorReporter";
 import { afterNextPaint } from "./firstPaint";
 import { Frame } from "./frame/Frame";
@@ -19,12 +20,17 @@ import { NotificationUserProvider } from "./holders/NotificationUserProvider";
 import { SharedStateProvider } from "./holders/SharedStateProvider";
 
 /**
- * Mounted with the first page. Until then the entry page keeps the window's brand colour (so the
- * window goes from brand colour to splash or page without a blank frame); from here the page's own
- * background shows. What no page needs to show itself loads once the page has painted.
+ * Mounted with the first page. Until then the entry page keeps the window's brand colour and its
+ * boot layer (so the window goes from the boot layer to the page without a blank frame); from here
+ * the page's own background shows. What no page needs to show itself loads once the page has painted.
  */
 function FirstPage() {
-  useLayoutEffect(() => document.getElementById("boot-background")?.remove(), []);
+  useLayoutEffect(() => {
+    document.getElementById("boot-background")?.remove();
+    // Whatever page this is, it is drawn now: the boot layer above it goes in the same frame (the
+    // sign-in page has already taken over what was typed there).
+    removeBootLayer();
+  }, []);
   useEffect(() => afterNextPaint(() => void startErrorReporter()), []);
   return null;
 }

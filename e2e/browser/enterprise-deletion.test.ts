@@ -1,6 +1,6 @@
 import { expect, test, type Page } from "@playwright/test";
 import { api, latestMail, newFounder, signIn } from "./support/service";
-import { signInAs } from "./support/signIn";
+import { applicationStarted, signInAs } from "./support/signIn";
 
 /** Counts the requests the page makes to the "where do I work" endpoints while a step runs. */
 function countEntryRequests(page: Page): () => number {
@@ -39,6 +39,7 @@ test("an owner deletes her only enterprise, lands on the list, restores it and i
   await page.evaluate(() => window.localStorage.clear());
   await page.evaluate(() => window.sessionStorage.clear());
   await page.goto("/login");
+  await applicationStarted(page);
   await page.getByLabel("E-mail").fill(founder.user.email);
   await page.getByLabel("Senha").fill("zibo-demo-123");
   await page.getByRole("button", { name: "Entrar", exact: true }).click();

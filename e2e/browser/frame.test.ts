@@ -1,4 +1,5 @@
 import { expect, test } from "@playwright/test";
+import { applicationStarted } from "./support/signIn";
 
 const ENTERPRISE = "3f2b8c1e-4d5a-4b6c-8d7e-9f0a1b2c3d4e";
 
@@ -31,6 +32,7 @@ test("an English user on an unknown path sees the Portuguese not-found heading",
 
 test("going offline shows the overlay and coming back shows the toast", async ({ page, context }) => {
   await page.goto("/login");
+  await applicationStarted(page);
   await expect(page.getByTestId("login-form")).toBeVisible();
 
   await context.setOffline(true);
@@ -49,6 +51,7 @@ test("a browser that says offline while the work service answers shows no overla
   // As on a machine without outside network: the browser's flag is false from the start.
   await page.addInitScript(() => Object.defineProperty(Navigator.prototype, "onLine", { get: () => false }));
   await page.goto("/login");
+  await applicationStarted(page);
   await expect(page.getByTestId("login-form")).toBeVisible();
   await page.evaluate(() => window.dispatchEvent(new Event("offline")));
   await page.waitForTimeout(500);

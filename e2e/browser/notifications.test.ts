@@ -1,13 +1,7 @@
 import { expect, test, type Page } from "@playwright/test";
-import { api, apiBaseUrl, demo, demoEnterprise, demoPassword, signIn, type SignedIn } from "./support/service";
+import { api, apiBaseUrl, demo, demoEnterprise, signIn, type SignedIn } from "./support/service";
+import { signInAs } from "./support/signIn";
 
-async function signInAs(page: Page, email: string) {
-  await page.goto("/login");
-  await page.getByLabel("E-mail").fill(email);
-  await page.getByLabel("Senha").fill(demoPassword);
-  await page.getByRole("button", { name: "Entrar", exact: true }).click();
-  await expect(page).toHaveURL(/\/c\/[0-9a-f-]{36}$/);
-}
 
 /** The ids of the `notification.received` events that reached the page's realtime socket. */
 function recordPushes(page: Page): number[] {

@@ -1,9 +1,11 @@
 import { expect, test, type Page } from "@playwright/test";
+import { applicationStarted } from "./support/signIn";
 import { api, apiBaseUrl, demo, demoEnterprise, demoPassword, latestMail, newDemoMember, signIn } from "./support/service";
 
 const UUID_PATH = /\/c\/[0-9a-f-]{36}$/;
 
 async function signInThroughPage(page: Page, email: string, password = demoPassword) {
+  await applicationStarted(page);
   await page.getByLabel("E-mail").fill(email);
   await page.getByLabel("Senha").fill(password);
   await page.getByRole("button", { name: "Entrar", exact: true }).click();
@@ -33,6 +35,7 @@ test.describe("a refused sign-in", () => {
     test(`shows the message in ${language} and stores nothing`, async ({ page }) => {
       await page.addInitScript((code) => localStorage.setItem("preferredLanguage", code), language);
       await page.goto("/login");
+      await applicationStarted(page);
       await page.locator("input[name=email]").fill(demo.member);
       await page.locator("input[name=password]").fill("wrong-password-1");
       await page.locator("button[type=submit]").click();

@@ -5,11 +5,11 @@ import { workService } from "../api/workService";
 import { isServiceError } from "../api/serviceError";
 import { createHolder } from "../holder";
 import type { EnterpriseRole, UserRecord } from "../records";
-import { sessionService, type SignInAnswer } from "../session/sessionService";
-import { clearStorage, keysWithPrefix, readJson, readText, removeKey, writeJson, writeText } from "../storage";
+import { isSignInAnswer, signInFailureOf, storeSignedInSession, type SignInAnswer, type SignInOutcome } from "../session/signIn";
+import { sessionService } from "../session/sessionService";
+import { clearStorage, readJson, readText, removeKey, writeJson } from "../storage";
 
-/** Why a sign-in did not happen: the service refused the credentials, or could not be asked. */
-export type SignInOutcome = { ok: true } | { ok: false; reason: "credentials" | "unavailable" };
+export type { SignInOutcome };
 
 export interface Auth {
   user: UserRecord | null;
@@ -33,8 +33,6 @@ export interface Auth {
 const [AuthContext, useAuth] = createHolder<Auth>("useAuth must be used within an AuthProvider");
 export { useAuth, AuthContext };
 
-const PAUSED_FILTER_PREFIX = "env-filter-main-paused:";
-
 function storedUser(): UserRecord | null {
   const user = readJson<UserRecord>("local", "user");
   return typeof user === "object" && user !== null && !Array.isArray(user) ? user : null;
@@ -43,11 +41,6 @@ function storedUser(): UserRecord | null {
 function storedRole(): EnterpriseRole | null {
   const role = readJson<EnterpriseRole>("session", "role");
   return typeof role === "string" || (typeof role === "object" && role !== null && !Array.isArray(role)) ? role : null;
-}
-
-function isSignInAnswer(value: unknown): value is SignInAnswer {
-  const answer = value as Partial<SignInAnswer> | null;
-  return typeof answer === "object" && answer !== null && typeof answer.token === "string" && answer.token !== "" && typeof answer.user === "object" && answer.user !== null;
 }
 
 /** The user session: restored from storage at start, begun by the sign-in pages, ended by logout or a 401. */
@@ -83,10 +76,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     setUser(answer.user);
     setToken(answer.token);
     setRole(nextRole);
-    for (const key of keysWithPrefix("session", PAUSED_FILTER_PREFIX)) removeKey("session", key);
-    writeJson("local", "user", answer.user);
-    writeText("local", "token", answer.token);
-    if (nextRole !== null) writeJson("session", "role", nextRole);
+    storeSignedInSession(answer);
   }, []);
 
   const loginUser = useCallback<Auth["loginUser"]>(
@@ -95,8 +85,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       try {
         answer = await sessionService.signIn({ email, password, lang, ...(invite ? { invite } : {}) });
       } catch (failure) {
-        const status = isServiceError(failure) ? failure.status : 500;
-        return { ok: false, reason: status >= 500 ? "unavailable" : "credentials" };
+        return { ok: false, reason: signInFailureOf(isServiceError(failure) ? failure.status : 500) };
       }
       if (!isSignInAnswer(answer)) return { ok: false, reason: "unavailable" };
       beginSession(answer);

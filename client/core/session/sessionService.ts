@@ -2,17 +2,12 @@ import { workService } from "../api/workService";
 import { serviceCall } from "../api/serviceError";
 import type { EnterpriseRecord, EnterpriseRole, UserRecord } from "../records";
 import type { CurrentEnterpriseAnswer } from "./entryRedirect";
+import type { SignInAnswer } from "./signIn";
 import type { LastEnterpriseSource } from "./lastEnterprise";
 
 /** The work service endpoints of the session, the active enterprise and the profile. */
 
-export interface SignInAnswer {
-  user: UserRecord;
-  token: string;
-  role?: EnterpriseRole | null;
-  invite_accepted?: boolean;
-  invited_enterprise?: { uuid?: string } | null;
-}
+export type { SignInAnswer };
 
 const signInErrors = { detail: "error" } as const;
 const ids = (id: number | string) => encodeURIComponent(String(id));

@@ -1,21 +1,29 @@
-import { zodResolver } from "@hookform/resolvers/zod";
 import i18next from "i18next";
-import { useEffect, useRef, useState } from "react";
-import { useForm } from "react-hook-form";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useForm, type Resolver } from "react-hook-form";
 import { useTranslation } from "react-i18next";
 import { Link, useNavigate, useParams, useSearchParams } from "react-router";
-import { z } from "zod";
+import { readBootSignIn, removeBootLayer } from "../../boot/bootLayer";
 import { useAuth } from "../../holders/AuthProvider";
 import { requestLanguage } from "../../i18n/languages";
 import { preloadSignedInPages } from "../../routes/lazyPages";
-import { safeRedirectTarget } from "../../routes/redirect";
+import { afterSignInPath, signInFieldErrors, signInPageQuery, type SignInFailure } from "../signIn";
 import { AuthCard, Field, FormMessage, PrimaryButton } from "./formParts";
 
-const schema = z.object({
-  email: z.string().trim().email("Email inválido"),
-  password: z.string().min(1),
-});
-type Credentials = z.infer<typeof schema>;
+interface Credentials {
+  email: string;
+  password: string;
+}
+
+/** The form's rules, the same the boot layer's sign-in form applies before the page loads. */
+const resolver: Resolver<Credentials> = (values) => {
+  const errors = signInFieldErrors(values);
+  const fieldErrors = {
+    ...(errors.email ? { email: { type: "pattern", message: errors.email } } : {}),
+    ...(errors.password ? { password: { type: "required" } } : {}),
+  };
+  return Object.keys(fieldErrors).length > 0 ? { values: {}, errors: fieldErrors } : { values, errors: {} };
+};
 
 const enterprisePath = (uuid: string) => `/c/${encodeURIComponent(uuid)}/`;
 const connectionInvitePath = (uuid: string) => `/connection-invite/${encodeURIComponent(uuid)}`;
@@ -29,12 +37,11 @@ export function LoginPage() {
   const { enterprise_uuid: routeEnterprise } = useParams();
   const [params] = useSearchParams();
   const { isAuthenticated, loginUser } = useAuth();
-  const [failure, setFailure] = useState<"credentials" | "unavailable" | null>(null);
-  const invite = params.get("invite");
-  const inviteConnection = params.get("invite_connection");
-  const redirect = safeRedirectTarget(params.get("redirect"));
+  const [failure, setFailure] = useState<SignInFailure | null>(null);
+  const query = signInPageQuery(`?${params.toString()}`);
+  const { invite, inviteConnection } = query;
 
-  const form = useForm<Credentials>({ resolver: zodResolver(schema), defaultValues: { email: "", password: "" } });
+  const form = useForm<Credentials>({ resolver, defaultValues: { email: "", password: "" } });
 
   // Someone already signed in does not need this page: send them on, as the link intended.
   const handled = useRef(false);
@@ -64,9 +71,43 @@ export function LoginPage() {
       setFailure(outcome.reason);
       return;
     }
-    if (inviteConnection) navigate(connectionInvitePath(inviteConnection));
-    else if (invite) navigate(invitationPath(invite));
-    else navigate(redirect ?? "/");
+    navigate(afterSignInPath(query));
+  });
+
+  const caret = useRef<{ field: "email" | "password"; selection: { start: number; end: number } | null } | null>(null);
+  // The entry page painted this form before the application loaded: what the user typed there,
+  // where the caret stands and any message shown move into this form, and the boot layer goes,
+  // all before the next frame.
+  useLayoutEffect(() => {
+    const boot = readBootSignIn();
+    if (!boot) return;
+    form.setValue("email", boot.email);
+    form.setValue("password", boot.password);
+    if (boot.fieldErrors.email) form.setError("email", { type: "pattern", message: boot.fieldErrors.email });
+    if (boot.fieldErrors.password) form.setError("password", { type: "required" });
+    setFailure(boot.failure);
+    removeBootLayer();
+    caret.current = boot.focused ? { field: boot.focused, selection: boot.selection } : null;
+    if (boot.submitRequested) void submit();
+    // Once, when the page first shows.
+  }, []);
+
+  // The caret goes back where it stood once the page has drawn the values it took over (drawing
+  // them puts the caret at their end).
+  useLayoutEffect(() => {
+    const wanted = caret.current;
+    if (!wanted) return;
+    // Kept for the commits of this frame (the page draws again right away with what it took over).
+    requestAnimationFrame(() => (caret.current = null));
+    const field = document.getElementById(wanted.field);
+    if (!(field instanceof HTMLInputElement)) return;
+    field.focus();
+    if (!wanted.selection) return;
+    try {
+      field.setSelectionRange(wanted.selection.start, wanted.selection.end);
+    } catch {
+      // Inputs of type email have no selection to set in some engines.
+    }
   });
 
   const signUpSearch = inviteConnection
