@@ -1,7 +1,11 @@
-// bare_webkit [setting=value ...]: the floor of our stack for the launch benchmark. A plain GTK
-// window at 1080x720 with one web view built by the shell's own web view setup (engine settings,
-// cache model, background colour), serving the same compiled-in client bundle through the same
-// content scheme, and nothing else: no application object, title bar, bridge, status icon or log.
+// bare_webkit [--trivial-page] [setting=value ...]: the floor of our stack for the launch
+// benchmark. A plain GTK window at 1080x720 with one web view built by the shell's own web view
+// setup (engine settings, cache model, background colour), serving the same compiled-in client
+// bundle through the same content scheme, and nothing else: no application object, title bar,
+// bridge, status icon or log.
+//
+// --trivial-page loads a one-line static page instead of the client: the engine's own floor, what
+// any page costs before its first paint.
 //
 // Settings given on the command line change that setup, to measure engine settings one at a time
 // against the floor: any WebKitSettings property by name ("enable-webgl=false"), "cache-model=" one
@@ -44,6 +48,12 @@ bool set_engine_property(GObject* object, const std::string& name, const std::st
   g_value_unset(&value);
   return true;
 }
+
+// Text on the page's own background, in the middle where the paint probe looks: a first paint it
+// can tell from the empty window.
+constexpr const char* kTrivialPage =
+    "<!doctype html><html lang=\"pt-BR\"><body style=\"margin: 0; height: 100vh; display: grid; place-items: center; "
+    "background: #fff; font: 24px sans-serif\"><p>Zibo</p></body></html>";
 
 WebKitCacheModel cache_model(const std::string& name) {
   if (name == "web-browser") return WEBKIT_CACHE_MODEL_WEB_BROWSER;
@@ -89,11 +99,16 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), "bare");
   WebKitWebView* view = platform::gtk::new_web_view(web_context.get(), context->main_window.background, false);
 
+  bool trivial_page = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const auto equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+    if (argument == "--trivial-page") {
+      trivial_page = true;
+      continue;
+    }
     if (name == "memory-limit" || name == "memory-poll") continue;
     if (name == "cache-model") {
       webkit_web_context_set_cache_model(web_context.get(), cache_model(value));
@@ -106,7 +121,11 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   const std::string start = std::string(config::kContentOrigin) + "/" + std::string(context->main_window.start_page);
-  webkit_web_view_load_uri(view, start.c_str());
+  if (trivial_page) {
+    webkit_web_view_load_html(view, kTrivialPage, start.c_str());
+  } else {
+    webkit_web_view_load_uri(view, start.c_str());
+  }
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

@@ -1,17 +1,20 @@
-// Launch to the sign-in page painted, and memory 3 s later, for the Zibo shell side by side with
-// a bare WebKitGTK window (the floor of this stack: the shell's own web view setup and bundle,
-// nothing around them) and Chromium in app mode loading the same client build from a local
-// server. Runs are interleaved with the order rotated; ratios are taken per run, then the median.
+// Launch to the first paint and to the sign-in page painted, and memory 3 s later, for the Zibo
+// shell side by side with a bare WebKitGTK window (the floor of this stack: the shell's own web
+// view setup and bundle, nothing around them), the same bare window painting a one-line static
+// page (the engine's own floor, "trivial") and Chromium in app mode loading the same client build
+// from a local server. Runs are interleaved with the order rotated; ratios are taken per run, then
+// the median. Also lists the scripts the entry page loads before its sign-in page is interactive.
 // Usage: node bench/shell/launch.mjs [runs] [--compare <another app binary>] [--only zibo,compare]
 //          [--variant "<label>:<setting>=<value> ..."]...   (after scripts/build)
 // A variant is the bare window with engine settings changed (see bare_webkit.cpp), measured
 // against the plain bare window: how each setting moves launch and memory, one at a time.
 import { spawn, execFile } from "node:child_process";
+import { brotliCompressSync } from "node:zlib";
 import { promisify } from "node:util";
 import { createServer } from "node:http";
 import { closeSync, mkdtempSync, openSync, readFileSync, readSync, readdirSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve, extname } from "node:path";
+import { join, resolve, extname, posix } from "node:path";
 import { parseArgs } from "node:util";
 
 const root = resolve(import.meta.dirname, "../..");
@@ -39,6 +42,7 @@ const display = `:${(await new Promise((r) => xvfb.stdio[3].once("data", r))).to
 const candidates = {
   zibo: () => [join(root, "build/shell/app")],
   bare: () => [join(root, "build/bench/bare_webkit")],
+  trivial: () => [join(root, "build/bench/bare_webkit"), "--trivial-page"],
   chromium: (home) => ["chromium", `--app=${url}`, `--user-data-dir=${join(home, "chromium")}`, "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-sandbox", "--disable-gpu",
     "--window-position=0,0", "--window-size=1080,720", "--no-default-browser-check"],
@@ -164,22 +168,77 @@ try {
 }
 
 const table = Object.fromEntries(names.map((n) => [n, {
-  "sign-in painted ms": median(results[n].map((r) => r.ms)),
-  "first change ms": median(results[n].map((r) => r.firstChangeMs)),
+  "first paint ms": median(results[n].map((r) => r.firstChangeMs)),
+  "page painted ms": median(results[n].map((r) => r.ms)),
   "distinct pages MiB": Math.round(median(results[n].map((r) => r.pagesMiB))),
   "PSS MiB": Math.round(median(results[n].map((r) => r.pssMiB))),
 }]));
-console.log(`${runs} runs, medians`);
+console.log(`${runs} runs, medians ("page painted": the sign-in page; for "trivial", its one-line page)`);
 console.table(table);
 const ratio = (a, b, field) => median(results[a].map((r, i) => r[field] / results[b][i][field])).toFixed(2);
-const others = names.filter((n) => n !== "bare" && n !== "chromium" && !n.startsWith("bare "));
-for (const a of names.includes("bare") && names.includes("chromium") ? others : []) {
+const floors = new Set(["bare", "trivial", "chromium"]);
+if (names.includes("trivial")) {
+  console.log("each program against the engine's floor (trivial page), median of per-run ratios:");
+  for (const n of names.filter((n) => n !== "trivial")) {
+    console.log(`  ${n.padEnd(10)} first paint ${ratio(n, "trivial", "firstChangeMs")}x, page painted ${ratio(n, "trivial", "ms")}x`);
+  }
+}
+const others = names.filter((n) => !floors.has(n) && !n.startsWith("bare "));
+for (const a of others) {
   console.log(`${a}: median of per-run ratios`);
-  console.log(`  launch → sign-in painted: ${ratio(a, "bare", "ms")}x bare WebKitGTK (budget 1.05x), ${ratio(a, "chromium", "ms")}x Chromium (budget 0.8x)`);
-  console.log(`  memory, distinct pages:   ${ratio(a, "chromium", "pagesMiB")}x Chromium (budget 0.6x), ${ratio(a, "bare", "pagesMiB")}x bare WebKitGTK`);
-  console.log(`  memory, PSS:              ${ratio(a, "chromium", "pssMiB")}x Chromium, ${ratio(a, "bare", "pssMiB")}x bare WebKitGTK`);
+  if (names.includes("trivial")) console.log(`  sign-in painted:         ${ratio(a, "trivial", "ms")}x the bare window's trivial page (budget 1.15x)`);
+  if (names.includes("chromium")) console.log(`  sign-in painted:         ${ratio(a, "chromium", "ms")}x Chromium (budget 1.0x)`);
+  if (names.includes("bare")) console.log(`  sign-in painted:         ${ratio(a, "bare", "ms")}x the bare window with the same client (budget 1.03x)`);
+  console.log(`  memory, distinct pages:  ${Math.round(median(results[a].map((r) => r.pagesMiB)))} MiB (budget 240 MiB)` +
+    (names.includes("chromium") ? `, ${ratio(a, "chromium", "pagesMiB")}x Chromium` : "") +
+    (names.includes("bare") ? `, ${ratio(a, "bare", "pagesMiB")}x bare WebKitGTK` : ""));
+  if (names.includes("chromium") && names.includes("bare")) {
+    console.log(`  memory, PSS:             ${ratio(a, "chromium", "pssMiB")}x Chromium, ${ratio(a, "bare", "pssMiB")}x bare WebKitGTK`);
+  }
 }
 if (names.includes("zibo") && names.includes("compare")) console.log(`zibo vs compare: launch ${ratio("zibo", "compare", "ms")}x, distinct pages ${ratio("zibo", "compare", "pagesMiB")}x`);
 for (const variant of names.filter((n) => n.startsWith("bare ") && names.includes("bare"))) {
   console.log(`${variant} vs bare: launch ${ratio(variant, "bare", "ms")}x, distinct pages ${ratio(variant, "bare", "pagesMiB")}x, PSS ${ratio(variant, "bare", "pssMiB")}x`);
 }
+
+// The scripts the entry page loads before its sign-in page can be used: its inline scripts, the
+// module scripts and preloads it names, and every chunk those import statically (dynamic imports,
+// such as the application loaded after the first paint, are not followed).
+function entryScripts() {
+  const html = readFileSync(join(clientDir, "index.html"), "utf8");
+  const staticImports = (code) => [
+    ...[...code.matchAll(/\bimport\s*(?:[^"'();]*?\bfrom\s*)?["']([^"']+)["']/g)].map((m) => m[1]),
+    ...[...code.matchAll(/\bexport\s*(?:\*|\{[^}]*\})\s*from\s*["']([^"']+)["']/g)].map((m) => m[1]),
+  ];
+  const local = (reference, from) => {
+    if (/^[a-z][a-z0-9+.-]*:/i.test(reference) || reference.startsWith("//")) return null;
+    return posix.normalize(posix.join(posix.dirname(from), reference));
+  };
+  const inline = [...html.matchAll(/<script\b([^>]*)>([\s\S]*?)<\/script>/g)].filter((m) => !/\bsrc=/.test(m[1])).map((m) => m[2]);
+  const queue = [
+    ...[...html.matchAll(/<script\b[^>]*\bsrc="([^"]+)"/g)].map((m) => local(m[1], "/index.html")),
+    ...[...html.matchAll(/<link\b[^>]*\brel="modulepreload"[^>]*\bhref="([^"]+)"/g)].map((m) => local(m[1], "/index.html")),
+    ...inline.flatMap((code) => staticImports(code).map((reference) => local(reference, "/index.html"))),
+  ].filter(Boolean);
+  const scripts = new Map();
+  while (queue.length) {
+    const path = queue.shift();
+    const file = join(clientDir, path);
+    if (scripts.has(path) || !file.startsWith(clientDir) || !existsSync(file)) continue;
+    const code = readFileSync(file);
+    scripts.set(path, code);
+    for (const reference of staticImports(code.toString("utf8"))) {
+      const next = local(reference, path);
+      if (next) queue.push(next);
+    }
+  }
+  return { scripts, inline: inline.map((code) => Buffer.from(code)) };
+}
+const { scripts, inline } = entryScripts();
+const all = [...scripts.values(), ...inline];
+const bytes = all.reduce((sum, code) => sum + code.length, 0);
+const brotli = all.reduce((sum, code) => sum + brotliCompressSync(code).length, 0);
+console.log("scripts the entry page loads before the sign-in page is interactive (bytes before compression):");
+for (const [path, code] of scripts) console.log(`  ${String(code.length).padStart(8)}  ${path}`);
+if (inline.length) console.log(`  ${String(inline.reduce((sum, code) => sum + code.length, 0)).padStart(8)}  (${inline.length} inline in index.html)`);
+console.log(`  ${String(bytes).padStart(8)}  total, ${(bytes / 1024).toFixed(1)} KiB (${(brotli / 1024).toFixed(1)} KiB as Brotli)`);
