@@ -55,7 +55,7 @@ export function useTenantRealtime({ enterprise, userId, onRemoved }: TenantRealt
       if (!data) return;
       invalidate(["folders", enterpriseId]);
       invalidate(["environments", enterpriseId]);
-      invalidate(["environments.members", data.environment_id]);
+      invalidate(["environment-members", data.environment_id]);
       raiseWindowEvent(ENVIRONMENT_MODEL_APPLIED_EVENT, data);
     },
   });
