@@ -2,7 +2,7 @@ import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { NuqsAdapter } from "nuqs/adapters/react-router/v7";
 import { Suspense, useEffect, useLayoutEffect } from "react";
 import { BrowserRouter } from "react-router";
-import { removeBootLayer } from "./boot/bootLayer";
+import { bootSignInForm, removeBootLayer } from "./boot/bootLayer";
 import { startErrorReporter } from "./errorReporter";
 import { afterNextPaint } from "./firstPaint";
 import { Frame } from "./frame/Frame";
@@ -27,9 +27,11 @@ import { SharedStateProvider } from "./holders/SharedStateProvider";
 function FirstPage() {
   useLayoutEffect(() => {
     document.getElementById("boot-background")?.remove();
-    // Whatever page this is, it is drawn now: the boot layer above it goes in the same frame (the
-    // sign-in page has already taken over what was typed there).
-    removeBootLayer();
+    // Whatever page this is, it is drawn now: the boot layer above it goes in the same frame. The
+    // boot layer's sign-in form is the sign-in page's to take over with what was typed there: a
+    // signed-out visit that shows it gets there through redirects first (the shell's entry file,
+    // "/", guarded pages), and those are no page yet.
+    if (!bootSignInForm()) removeBootLayer();
   }, []);
   useEffect(() => afterNextPaint(() => void startErrorReporter()), []);
   return null;
