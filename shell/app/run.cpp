@@ -33,6 +33,15 @@ void restart_process(const std::string& executable, std::span<const std::string_
   std::cerr << "restart failed: " << std::strerror(errno) << '\n';
 }
 
+// "--hold-requests=<path prefix>" (tests only, see LaunchOptions).
+std::string held_path_prefix(std::span<const std::string_view> options) {
+  constexpr std::string_view kOption = "--hold-requests=";
+  for (const auto option : options) {
+    if (option.starts_with(kOption)) return std::string(option.substr(kOption.size()));
+  }
+  return {};
+}
+
 }  // namespace
 
 int run(std::span<const std::string_view> arguments) {
@@ -69,7 +78,8 @@ int run(std::span<const std::string_view> arguments) {
   int status = 0;
   bool restart = false;
   {
-    platform::gtk::GtkShell shell(*context, folders, *log, disk_worker.executor(), {.automation = automation});
+    platform::gtk::GtkShell shell(*context, folders, *log, disk_worker.executor(),
+                                  {.automation = automation, .held_path_prefix = held_path_prefix(options)});
     status = shell.run(std::string(product.executable_name).c_str(), addresses);
     restart = shell.restart_requested();
   }

@@ -16,6 +16,14 @@ const silentNotificationService =
 const bundleIdentifier = "app.zibo.Desktop";
 const windowTitle = "ZIBO";
 
+/** What a frame watch saw: pictures grabbed, how many were one flat colour or mostly the brand colour, and how much of the least similar one matched the last. */
+export interface FrameReport {
+  frames: number;
+  flat: number;
+  brand: number;
+  leastLikeLast: number;
+}
+
 export interface WindowOnScreen {
   mapped: boolean;
   x: number;
@@ -145,6 +153,27 @@ export class DesktopEnvironment {
   /** Presses Ctrl and a letter in the top-level window with this title, as a keyboard shortcut. */
   async pressShortcut(title: string, letter: string): Promise<void> {
     await promisify(execFile)(x11Tool, ["shortcut", title, letter], { env: this.env });
+  }
+
+  /**
+   * Watches what the app's window shows on screen, picture by picture, for `ms`; resolves once the
+   * first picture is in, with the watch's end (see x11_window frames).
+   */
+  async watchFrames(ms: number): Promise<{ done: Promise<FrameReport> }> {
+    const watcher = spawn(x11Tool, ["frames", windowTitle, String(ms)], { env: this.env, stdio: ["ignore", "pipe", "ignore"] });
+    let output = "";
+    watcher.stdout!.on("data", (chunk: Buffer) => (output += chunk.toString()));
+    const done = new Promise<FrameReport>((resolveReport, reject) =>
+      watcher.once("exit", (code) => {
+        const last = output.trim().split("\n").at(-1) ?? "";
+        if (code === 0) resolveReport(JSON.parse(last) as FrameReport);
+        else reject(new Error(`x11_window frames ended with ${code}: ${output}`));
+      }),
+    );
+    // A test that fails before it looks at the report leaves the watch to end with the display.
+    done.catch(() => undefined);
+    await waitUntil(() => output.startsWith("watching"), "the frame watch to start");
+    return { done };
   }
 
   /** The close request a window manager sends when the user clicks the close button. */

@@ -37,6 +37,13 @@ export class WebDriverSession {
     await this.command("POST", `/element/${id}/click`, {});
   }
 
+  /** Types into the first element the CSS selector finds, as key presses (it takes the focus first). */
+  async type(selector: string, text: string): Promise<void> {
+    const element = await this.command<Record<string, string>>("POST", "/element", { using: "css selector", value: selector });
+    const id = Object.values(element)[0];
+    await this.command("POST", `/element/${id}/value`, { text });
+  }
+
   /** A PNG of the page's viewport as painted on screen. */
   async screenshot(): Promise<Buffer> {
     return Buffer.from(await this.command<string>("GET", "/screenshot"), "base64");

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/config.h"
@@ -11,8 +12,7 @@
 namespace app_lib::platform::gtk {
 namespace {
 
-void answer(WebKitURISchemeRequest* request, gpointer bundle_pointer) {
-  const auto& bundle = *static_cast<const bundle::WebBundle*>(bundle_pointer);
+void answer(WebKitURISchemeRequest* request, const bundle::WebBundle& bundle) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::optional<bundle::Response> response;
   try {
@@ -53,10 +53,45 @@ void answer(WebKitURISchemeRequest* request, gpointer bundle_pointer) {
 
 }  // namespace
 
-void register_content_scheme(WebKitWebContext* context, const bundle::WebBundle& bundle) {
+// What the scheme's callback is given.
+class ContentScheme {
+ public:
+  ContentScheme(const bundle::WebBundle& bundle, HeldRequests* held) : bundle_(bundle), held_(held) {
+    if (held_) held_->bundle_ = &bundle_;
+  }
+
+  static void on_request(WebKitURISchemeRequest* request, gpointer self) {
+    static_cast<ContentScheme*>(self)->serve(request);
+  }
+
+ private:
+  void serve(WebKitURISchemeRequest* request) {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    if (held_ && !held_->released_ && path && std::string_view(path).starts_with(held_->prefix_)) {
+      held_->held_.emplace_back(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
+      return;
+    }
+    answer(request, bundle_);
+  }
+
+  const bundle::WebBundle& bundle_;
+  HeldRequests* held_;
+};
+
+void HeldRequests::release() {
+  released_ = true;
+  auto due = std::move(held_);
+  if (bundle_) {
+    for (const auto& request : due) answer(request.get(), *bundle_);
+  }
+}
+
+void register_content_scheme(WebKitWebContext* context, const bundle::WebBundle& bundle, HeldRequests* held) {
   const std::string scheme(config::kContentScheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer,
-                                         const_cast<bundle::WebBundle*>(&bundle), nullptr);
+  // The context owns the handler from here and deletes it with itself.
+  auto handler = std::make_unique<ContentScheme>(bundle, held);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), ContentScheme::on_request, handler.release(),
+                                         [](gpointer self) { delete static_cast<ContentScheme*>(self); });
   // A secure origin, so that pages get the platform features reserved to secure contexts
   // (crypto.randomUUID, clipboard, microphone) and may call the work service with CORS.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

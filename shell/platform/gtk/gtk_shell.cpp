@@ -168,7 +168,14 @@ void GtkShell::create_web_context() {
   const std::string data_dir = (folders_.data / "webview").string();
   const std::string cache_dir = (folders_.cache / "webview").string();
   web_context_ = new_web_context(data_dir, cache_dir);
-  register_content_scheme(web_context_.get(), context_.bundle);
+  if (options_.automation && !options_.held_path_prefix.empty()) {
+    held_requests_ = std::make_unique<HeldRequests>(options_.held_path_prefix);
+    g_unix_signal_add(SIGUSR1, [](gpointer held) -> gboolean {
+      static_cast<HeldRequests*>(held)->release();
+      return G_SOURCE_REMOVE;
+    }, held_requests_.get());
+  }
+  register_content_scheme(web_context_.get(), context_.bundle, held_requests_.get());
 
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);

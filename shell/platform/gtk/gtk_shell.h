@@ -20,6 +20,7 @@
 #include "persistence/user_folders.h"
 #include "platform/gtk/dbus_notification_center.h"
 #include "platform/gtk/glib_scheduler.h"
+#include "platform/gtk/content_scheme.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_bridge_transport.h"
 #include "platform/gtk/gtk_downloads.h"
@@ -31,6 +32,9 @@ namespace app_lib::platform::gtk {
 struct LaunchOptions {
   // Lets WebKitWebDriver drive the main web view (tests only).
   bool automation = false;
+  // With automation only: bundle paths starting with this wait to be served until the process
+  // gets SIGUSR1, so a test can see the page before that script has run. Empty: none.
+  std::string held_path_prefix;
 };
 
 class GtkShell final : public bridge::ProcessControl {
@@ -76,6 +80,7 @@ class GtkShell final : public bridge::ProcessControl {
   bool restart_requested_ = false;
   int exit_code_ = 0;
   GObjectPtr<GtkApplication> application_;
+  std::unique_ptr<HeldRequests> held_requests_;  // outlives the web context it holds for
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<GObject> status_icon_;
   GObjectPtr<GObject> status_menu_;
