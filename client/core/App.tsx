@@ -19,6 +19,8 @@ import { LanguageProvider } from "./holders/LanguageProvider";
 import { NotificationUserProvider } from "./holders/NotificationUserProvider";
 import { SharedStateProvider } from "./holders/SharedStateProvider";
 
+const BOOT_LAYER_TIMEOUT_MS = 3_000;
+
 /**
  * Mounted with the first page. Until then the entry page keeps the window's brand colour and its
  * boot layer (so the window goes from the boot layer to the page without a blank frame); from here
@@ -31,7 +33,12 @@ function FirstPage() {
     // boot layer's sign-in form is the sign-in page's to take over with what was typed there: a
     // signed-out visit that shows it gets there through redirects first (the shell's entry file,
     // "/", guarded pages), and those are no page yet.
-    if (!bootSignInForm()) removeBootLayer();
+    if (!bootSignInForm()) return removeBootLayer();
+    // Should the visit end on another page after all, the layer must not stay over it.
+    const timer = setTimeout(() => {
+      if (bootSignInForm() && !document.querySelector('#root [data-testid="login-form"]')) removeBootLayer();
+    }, BOOT_LAYER_TIMEOUT_MS);
+    return () => clearTimeout(timer);
   }, []);
   useEffect(() => afterNextPaint(() => void startErrorReporter()), []);
   return null;
