@@ -1,11 +1,12 @@
 import { MessageCircle } from "lucide-react";
 import { useState, type ReactNode } from "react";
-import { useParams } from "react-router";
+import { useEnvironment } from "../../core/holders/EnvironmentProvider";
 import { EnvironmentChatPanel } from "./EnvironmentChatPanel";
 
 /** An environment page with the button that opens the environment's chat beside it. */
 export default function EnvironmentWithChat({ children }: { children: ReactNode }) {
-  const { environment_id: environmentId } = useParams();
+  // The chat is the held environment's, by its id (the path names it by uuid).
+  const environmentId = useEnvironment().environment?.id;
   const [open, setOpen] = useState(false);
   return (
     <div className="flex h-full min-h-0">

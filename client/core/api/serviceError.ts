@@ -6,6 +6,8 @@ export interface ServiceError {
   message: string;
   errors?: unknown;
   error?: unknown;
+  /** A refusal's machine-readable reason, where the service gives one (e.g. "last_environment"). */
+  reason?: string;
 }
 
 export const UNKNOWN_ERROR_MESSAGE = "Erro desconhecido";
@@ -32,6 +34,7 @@ export function toServiceError(failure: unknown, options: ServiceErrorOptions = 
   };
   const detail = options.detail ?? "errors";
   if (body[detail] !== undefined) value[detail] = body[detail];
+  if (typeof body.reason === "string") value.reason = body.reason;
   return value;
 }
 

@@ -40,6 +40,7 @@ import {
   VerifyEmailPage,
 } from "./lazyPages";
 import { EntryFileRedirect, ProfileTabRedirect } from "./redirects";
+import { EnvironmentLayout } from "../../work/workRoutes";
 
 const page = (titleKey: string) => <PlaceholderPage titleKey={titleKey} />;
 
@@ -126,7 +127,9 @@ function enterprisePages() {
       </Route>
       <Route path="language" element={<ProfileTabRedirect tab="language" />} />
       <Route path="f/:folder_id" element={page("page_folder")} />
-      <Route path="e/:environment_id">{environmentViews()}</Route>
+      <Route path="e/:environment_id" element={lazyPage(EnvironmentLayout)}>
+        {environmentViews()}
+      </Route>
       <Route path="t/:task_id/k" element={page("page_card")} />
       <Route path="t/:task_id/card" element={page("page_card")} />
     </>
@@ -205,7 +208,9 @@ export function AppRoutes() {
               </Route>
               <Route path="/language" element={<ProfileTabRedirect tab="language" />} />
               <Route path="/f/:folder_id" element={page("page_folder")} />
-              <Route path="/e/:environment_id">{environmentViews()}</Route>
+              <Route path="/e/:environment_id" element={lazyPage(EnvironmentLayout)}>
+                {environmentViews()}
+              </Route>
               <Route path="/t/:task_id/k" element={page("page_card")} />
               <Route path="/contact" element={page("page_contacts")} />
             </Route>
