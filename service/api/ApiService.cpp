@@ -61,7 +61,6 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerEnvironmentEndpoints(router_, ctx_);
   registerOnboardingEndpoints(router_, ctx_);
   registerBroadcastingEndpoints(router_, ctx_);
-  // Before the chat endpoints: "/chats/{chat_id}" would otherwise take "/chats/search".
   registerChatSearchEndpoints(router_, ctx_);
   registerScheduledMessageEndpoints(router_, ctx_);
   registerChannelEndpoints(router_, ctx_);

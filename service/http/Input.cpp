@@ -1,6 +1,7 @@
 #include "http/Input.h"
 
 #include "http/ApiError.h"
+#include "http/Json.h"
 
 #include <limits>
 
@@ -117,6 +118,15 @@ bool optionalFlag(const nlohmann::json& body, const std::string& field, bool fal
     if (s == "false" || s == "0" || s.empty()) return false;
   }
   throw ApiError::invalidField(field, "O campo " + field + " é inválido.");
+}
+
+std::optional<nlohmann::json> jsonObjectParameter(const QueryMap& query, const std::string& name) {
+  auto it = query.find(name);
+  if (it == query.end() || it->second.empty()) return std::nullopt;
+  auto parsed = parseJson(it->second);
+  if (!parsed.ok() || !parsed.value.is_object())
+    throw ApiError::invalidField(name, "O parâmetro " + name + " deve ser um objeto JSON.");
+  return std::move(parsed.value);
 }
 
 }  // namespace zibo::http

@@ -1,6 +1,8 @@
 #pragma once
 // Typed reading of request fields; wrong or missing values become 422 answers
 // naming the field.
+#include "http/Query.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -32,5 +34,10 @@ std::optional<std::string> optionalString(const nlohmann::json& body, const std:
                                           std::size_t maxLength);
 std::int64_t requireId(const nlohmann::json& body, const std::string& field);
 bool optionalFlag(const nlohmann::json& body, const std::string& field, bool fallback);
+
+// A query parameter that carries one JSON object as its text, as list filters do
+// (`filters={"status":["pending"],"tags":["3"]}`): nullopt when absent or empty, refused when
+// it is not a JSON object.
+std::optional<nlohmann::json> jsonObjectParameter(const QueryMap& query, const std::string& name);
 
 }  // namespace zibo::http

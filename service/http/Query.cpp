@@ -1,5 +1,7 @@
 #include "http/Query.h"
 
+#include <stdexcept>
+
 namespace zibo::http {
 
 namespace {
@@ -32,6 +34,25 @@ std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace
   return out;
 }
 
+QueryMap::const_iterator QueryMap::find(std::string_view key) const {
+  for (auto it = pairs_.rbegin(); it != pairs_.rend(); ++it)
+    if (it->first == key) return std::prev(it.base());
+  return pairs_.end();
+}
+
+const std::string& QueryMap::at(std::string_view key) const {
+  auto it = find(key);
+  if (it == end()) throw std::out_of_range("no query parameter " + std::string(key));
+  return it->second;
+}
+
+std::vector<std::string> QueryMap::all(std::string_view key) const {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : pairs_)
+    if (k == key) out.push_back(v);
+  return out;
+}
+
 QueryMap parseQuery(std::string_view query) {
   QueryMap out;
   while (!query.empty()) {
@@ -42,7 +63,7 @@ QueryMap parseQuery(std::string_view query) {
     auto eq = pair.find('=');
     auto key = percentDecode(pair.substr(0, eq), true);
     auto value = percentDecode(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1), true);
-    if (key && value && !key->empty()) out[*key] = *value;
+    if (key && value && !key->empty()) out.add(std::move(*key), std::move(*value));
   }
   return out;
 }

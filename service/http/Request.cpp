@@ -21,7 +21,8 @@ std::string mediaType(std::string_view contentType) {
 }
 
 // Form fields into JSON: "a[]" repeated becomes a list, anything else a text.
-nlohmann::json fieldsToJson(const std::vector<std::pair<std::string, std::string>>& fields) {
+template <class Fields>
+nlohmann::json fieldsToJson(const Fields& fields) {
   nlohmann::json out = nlohmann::json::object();
   for (const auto& [name, value] : fields) {
     if (name.size() > 2 && name.ends_with("[]")) {
@@ -94,8 +95,7 @@ ApiRequest readApiRequest(const Message& message, std::string path, QueryMap que
     request.body = fieldsToJson(form->form.fields);
     request.files = std::move(form->form.files);
   } else if (type == "application/x-www-form-urlencoded") {
-    auto fields = parseQuery(body);
-    request.body = fieldsToJson({fields.begin(), fields.end()});
+    request.body = fieldsToJson(parseQuery(body));
   } else if (!body.empty()) {
     // JSON is the default: beacons and some clients send it as text/plain.
     auto parsed = parseJson(body);

@@ -31,29 +31,50 @@ boost::asio::awaitable<Reply> Router::dispatch(ApiRequest& request) const {
   co_return reply;
 }
 
+namespace {
+
+bool isParameter(const std::string& segment) {
+  return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
+}
+
+bool pathMatches(const std::vector<std::string>& pattern, const std::vector<std::string>& segments) {
+  if (pattern.size() != segments.size()) return false;
+  for (std::size_t i = 0; i < segments.size(); ++i)
+    if (!isParameter(pattern[i]) && pattern[i] != segments[i]) return false;
+  return true;
+}
+
+// Whether `a` names the path more exactly than `b`: at the first segment where one has a
+// literal and the other a parameter, the literal wins. "/card/order" beats "/card/{id}".
+bool moreLiteral(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const bool aParam = isParameter(a[i]);
+    if (aParam != isParameter(b[i])) return !aParam;
+  }
+  return false;
+}
+
+}  // namespace
+
 const Router::Route& Router::match(ApiRequest& request) const {
   const auto segments = splitPath(request.path);
   bool pathKnown = false;
+  const Route* best = nullptr;
   for (const auto& route : routes_) {
-    if (route.segments.size() != segments.size()) continue;
-    std::map<std::string, std::string, std::less<>> params;
-    bool matches = true;
-    for (std::size_t i = 0; i < segments.size() && matches; ++i) {
-      const auto& want = route.segments[i];
-      if (want.size() > 2 && want.front() == '{' && want.back() == '}') {
-        params[want.substr(1, want.size() - 2)] = segments[i];
-      } else {
-        matches = want == segments[i];
-      }
-    }
-    if (!matches) continue;
+    if (!pathMatches(route.segments, segments)) continue;
     pathKnown = true;
     if (route.method != request.method) continue;
-    request.params = std::move(params);
-    return route;
+    if (!best || moreLiteral(route.segments, best->segments)) best = &route;
   }
-  if (pathKnown) throw ApiError(405, "Método não permitido.");
-  throw ApiError(404, "Rota não encontrada.");
+  if (!best) {
+    if (pathKnown) throw ApiError(405, "Método não permitido.");
+    throw ApiError(404, "Rota não encontrada.");
+  }
+  std::map<std::string, std::string, std::less<>> params;
+  for (std::size_t i = 0; i < segments.size(); ++i)
+    if (isParameter(best->segments[i])) params[best->segments[i].substr(1, best->segments[i].size() - 2)] = segments[i];
+  request.params = std::move(params);
+  return *best;
 }
 
 }  // namespace zibo::http

@@ -34,7 +34,9 @@ class Router {
   void addAsync(beast_http::verb method, std::string_view pattern, AsyncHandler handler);
 
   // Fills the request's parameters and runs the endpoint; an unknown path is a 404,
-  // a known path with another method a 405.
+  // a known path with another method a 405. Where several routes of the method fit, the one
+  // with a literal segment where the others have a parameter wins, whatever the order in
+  // which they were added.
   boost::asio::awaitable<Reply> dispatch(ApiRequest& request) const;
 
  private:

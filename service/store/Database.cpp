@@ -1,14 +1,16 @@
 #include "store/Database.h"
 
-#include <array>
+#include <stdexcept>
 
 namespace zibo::store {
 
 namespace {
 
-// Each entry moves the schema one version up; never edit a shipped entry, append.
-constexpr std::array<const char*, 9> kMigrations = {
-    R"sql(
+// Each entry moves the schema to its version; never edit a shipped entry, append the next
+// number. A database records the last version it reached, so the numbers of shipped entries
+// never change.
+constexpr Migration kMigrations[] = {
+    {1, R"sql(
 CREATE TABLE users (
   id INTEGER PRIMARY KEY,
   uuid TEXT NOT NULL UNIQUE,
@@ -94,8 +96,8 @@ CREATE TABLE environment_users (
   role_environment TEXT NOT NULL,
   PRIMARY KEY (environment_id, user_id)
 );
-)sql",
-    R"sql(
+)sql"},
+    {2, R"sql(
 -- Desktop releases offered to installed apps, and each platform's signed update archive.
 CREATE TABLE desktop_releases (
   id INTEGER PRIMARY KEY,
@@ -120,8 +122,8 @@ CREATE TABLE desktop_release_assets (
   created_at TEXT NOT NULL,
   UNIQUE (release_id, target)
 );
-)sql",
-    R"sql(
+)sql"},
+    {3, R"sql(
 -- The columns and stages of an environment, created with it (onboarding, the environments page).
 ALTER TABLE environments ADD COLUMN photo TEXT NOT NULL DEFAULT '';
 ALTER TABLE environments ADD COLUMN color TEXT NOT NULL DEFAULT '';
@@ -217,8 +219,8 @@ CREATE TABLE onboardings (
   created_at TEXT NOT NULL,
   updated_at TEXT NOT NULL
 );
-)sql",
-    R"sql(
+)sql"},
+    {4, R"sql(
 -- Team chats of an enterprise: channels (public or private), direct chats between two
 -- members, and one chat per environment.
 CREATE TABLE chats (
@@ -279,8 +281,8 @@ CREATE TABLE chat_styles (
   updated_at TEXT NOT NULL,
   PRIMARY KEY (enterprise_id, user_id)
 );
-)sql",
-    R"sql(
+)sql"},
+    {5, R"sql(
 -- What happened that concerns one person (a mention, an invitation, a new role), listed in
 -- their notification centre. `enterprise_id` is the enterprise whose list shows it; none
 -- means every list of the user (an invitation to an enterprise they are not part of yet).
@@ -312,8 +314,8 @@ CREATE TABLE notification_preferences (
   updated_at TEXT NOT NULL,
   PRIMARY KEY (user_id, enterprise_id)
 );
-)sql",
-    R"sql(
+)sql"},
+    {6, R"sql(
 -- Messages: their kind, what they answer, the sender's nonce that makes a retried send
 -- return the first message, and the structured parts of system, webhook and forwarded
 -- messages and of mentions (JSON).
@@ -351,8 +353,8 @@ CREATE TABLE chat_message_reactions (
   created_at TEXT NOT NULL,
   PRIMARY KEY (message_id, emoji, user_id)
 );
-)sql",
-    R"sql(
+)sql"},
+    {7, R"sql(
 -- The incoming webhook of a channel. Its URL carries a secret of which only the hash is
 -- kept; `token_hint` is the secret's end, to tell masked URLs apart.
 CREATE TABLE chat_webhooks (
@@ -388,8 +390,8 @@ CREATE TRIGGER chat_messages_fts_update AFTER UPDATE OF text ON chat_messages BE
   INSERT INTO chat_messages_fts (chat_messages_fts, rowid, text) VALUES ('delete', old.id, old.text);
   INSERT INTO chat_messages_fts (rowid, text) VALUES (new.id, new.text);
 END;
-)sql",
-    R"sql(
+)sql"},
+    {8, R"sql(
 -- Messages their authors scheduled for later: sent as the author at `scheduled_at` (UTC),
 -- then `sent` with the message made; `failed` with the reason when the chat no longer took
 -- them. Their files are stored when scheduled and become the message's when it is sent.
@@ -425,8 +427,8 @@ CREATE TABLE chat_scheduled_message_files (
   created_at TEXT NOT NULL
 );
 CREATE INDEX chat_scheduled_message_files_message ON chat_scheduled_message_files(scheduled_message_id, position);
-)sql",
-    R"sql(
+)sql"},
+    {9, R"sql(
 -- Guests from connected enterprises: the enterprise that shares the participant with the
 -- chat's own enterprise; null for that enterprise's own members.
 ALTER TABLE chat_participants ADD COLUMN origin_enterprise_id INTEGER REFERENCES enterprises(id) ON DELETE CASCADE;
@@ -435,7 +437,7 @@ CREATE INDEX chat_participants_guest_user ON chat_participants(user_id, origin_e
   WHERE origin_enterprise_id IS NOT NULL;
 -- The people partner enterprises share with an enterprise, found from either side.
 CREATE INDEX enterprise_connection_users_user ON enterprise_connection_users(user_id, enterprise_id);
-)sql",
+)sql"},
 };
 
 }  // namespace
@@ -452,13 +454,25 @@ Database::Database(const std::string& path)
 
 int Database::schemaVersion() { return db_.execAndGet("PRAGMA user_version").getInt(); }
 
-void Database::migrate() {
-  for (auto version = static_cast<std::size_t>(schemaVersion()); version < kMigrations.size(); ++version) {
-    SQLite::Transaction transaction(db_);
-    db_.exec(kMigrations[version]);
-    db_.exec("PRAGMA user_version = " + std::to_string(version + 1));
-    transaction.commit();
-  }
+std::span<const Migration> schemaMigrations() { return kMigrations; }
+
+void applyMigrations(SQLite::Database& db, std::span<const Migration> migrations) {
+  for (std::size_t i = 0; i < migrations.size(); ++i)
+    if (migrations[i].version != static_cast<int>(i) + 1)
+      throw std::logic_error("migration " + std::to_string(i + 1) + " is numbered " +
+                             std::to_string(migrations[i].version));
+  const int current = db.execAndGet("PRAGMA user_version").getInt();
+  if (current > static_cast<int>(migrations.size()))
+    throw std::runtime_error("the database's schema (version " + std::to_string(current) +
+                             ") is newer than this service knows");
+  if (current == static_cast<int>(migrations.size())) return;
+  // A failure anywhere leaves the file as it was, never between two versions.
+  SQLite::Transaction transaction(db);
+  for (const auto& migration : migrations.subspan(static_cast<std::size_t>(current))) db.exec(migration.statements);
+  db.exec("PRAGMA user_version = " + std::to_string(migrations.size()));
+  transaction.commit();
 }
+
+void Database::migrate() { applyMigrations(db_, schemaMigrations()); }
 
 }  // namespace zibo::store

@@ -6,9 +6,23 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <span>
 #include <string>
 
 namespace zibo::store {
+
+// One step of the schema: the version it reaches and the statements that take it there.
+struct Migration {
+  int version;
+  const char* statements;
+};
+
+// The service's migrations, numbered 1, 2, 3… in order.
+std::span<const Migration> schemaMigrations();
+
+// Brings the file to the last migration's version: every pending migration, and the version
+// reached, in one transaction. Refuses a list not numbered 1, 2, 3… and a file newer than it.
+void applyMigrations(SQLite::Database& db, std::span<const Migration> migrations);
 
 class Database {
  public:

@@ -1,7 +1,7 @@
 #include "api/chats/ChannelEndpoints.h"
 
 #include "api/CurrentUser.h"
-#include "api/Records.h"
+#include "api/chats/ChatRecords.h"
 #include "api/StoredUpload.h"
 #include "api/chats/ChatAccess.h"
 #include "api/chats/ChatText.h"

@@ -1,7 +1,7 @@
 #include "api/chats/ChatEndpoints.h"
 
 #include "api/CurrentUser.h"
-#include "api/Records.h"
+#include "api/chats/ChatRecords.h"
 #include "api/chats/ChatAccess.h"
 #include "api/chats/PartnerAccess.h"
 #include "api/enterprises/EnterpriseAccess.h"

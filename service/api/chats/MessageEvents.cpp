@@ -1,6 +1,6 @@
 #include "api/chats/MessageEvents.h"
 
-#include "api/Records.h"
+#include "api/chats/ChatRecords.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/notifications/Notify.h"
 

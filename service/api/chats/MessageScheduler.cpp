@@ -1,6 +1,6 @@
 #include "api/chats/MessageScheduler.h"
 
-#include "api/Records.h"
+#include "api/chats/ChatRecords.h"
 #include "api/chats/ChatAccess.h"
 #include "api/chats/MessageEvents.h"
 #include "api/enterprises/EnterpriseAccess.h"

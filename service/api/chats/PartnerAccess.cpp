@@ -1,6 +1,6 @@
 #include "api/chats/PartnerAccess.h"
 
-#include "api/Records.h"
+#include "api/chats/ChatRecords.h"
 #include "api/enterprises/EnterpriseAccess.h"
 
 #include <set>

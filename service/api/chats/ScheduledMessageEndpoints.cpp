@@ -1,7 +1,7 @@
 #include "api/chats/ScheduledMessageEndpoints.h"
 
 #include "api/CurrentUser.h"
-#include "api/Records.h"
+#include "api/chats/ChatRecords.h"
 #include "api/chats/ChatAccess.h"
 #include "api/chats/MessageAttachments.h"
 #include "api/chats/MessageForm.h"

@@ -2,6 +2,7 @@
 
 #include "api/CurrentUser.h"
 #include "api/Records.h"
+#include "api/notifications/NotificationRecords.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/notifications/NotificationPreferences.h"
 #include "api/notifications/QuietPeriod.h"

@@ -1,6 +1,7 @@
 #include "api/notifications/Notify.h"
 
 #include "api/Records.h"
+#include "api/notifications/NotificationRecords.h"
 #include "api/chats/ChatEndpoints.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/notifications/NotificationPreferences.h"

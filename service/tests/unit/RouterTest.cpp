@@ -47,6 +47,53 @@ TEST(Router, MatchesFixedPathsBeforeParametersAndFillsParameters) {
   EXPECT_EQ(dispatch(router, e).body["uuid"], "abc");
 }
 
+// Each pair is registered in both orders: the literal route must win either way.
+TEST(Router, PrefersLiteralSegmentsWhateverTheRegistrationOrder) {
+  struct Case {
+    const char* literal;
+    const char* parameter;
+    const char* literalPath;
+    const char* parameterPath;
+  };
+  const Case cases[] = {
+      {"/card/order", "/card/{id}", "/card/order", "/card/42"},
+      {"/admin/environment-models/pending", "/admin/environment-models/{id}", "/admin/environment-models/pending",
+       "/admin/environment-models/7"},
+      {"/folder/move-item", "/folder/{id}", "/folder/move-item", "/folder/3"},
+      {"/chats/search", "/chats/{chat_id}", "/chats/search", "/chats/9"},
+      {"/environment/color/emoji", "/environment/{id}/{action}", "/environment/color/emoji", "/environment/5/tags"},
+      // The first segment that differs decides: a literal there beats a literal later on.
+      {"/environment/user/{id}", "/environment/{id}/uuid", "/environment/user/uuid", "/environment/abc/uuid"},
+  };
+  for (const auto& c : cases) {
+    for (bool literalFirst : {true, false}) {
+      Router router;
+      auto literal = [](ApiRequest&) { return Reply{200, {{"route", "literal"}}}; };
+      auto parameter = [](ApiRequest&) { return Reply{200, {{"route", "parameter"}}}; };
+      if (literalFirst) {
+        router.add(beast_http::verb::get, c.literal, literal);
+        router.add(beast_http::verb::get, c.parameter, parameter);
+      } else {
+        router.add(beast_http::verb::get, c.parameter, parameter);
+        router.add(beast_http::verb::get, c.literal, literal);
+      }
+      auto request = requestFor(beast_http::verb::get, c.literalPath);
+      EXPECT_EQ(dispatch(router, request).body["route"], "literal") << c.literalPath << (literalFirst ? "" : " (reversed)");
+      auto other = requestFor(beast_http::verb::get, c.parameterPath);
+      EXPECT_EQ(dispatch(router, other).body["route"], "parameter") << c.parameterPath;
+    }
+  }
+}
+
+TEST(Router, AnotherMethodOnALiteralPathFallsToTheParameterRoute) {
+  Router router;
+  router.add(beast_http::verb::get, "/folder/move-folder-to-folder", [](ApiRequest&) { return Reply{200, {}}; });
+  router.add(beast_http::verb::put, "/folder/{id}", [](ApiRequest& r) { return Reply{200, {{"id", r.param("id")}}}; });
+  auto put = requestFor(beast_http::verb::put, "/folder/move-folder-to-folder");
+  EXPECT_EQ(dispatch(router, put).body["id"], "move-folder-to-folder");
+  EXPECT_EQ(statusOf(router, requestFor(beast_http::verb::delete_, "/folder/move-folder-to-folder")), 405u);
+}
+
 TEST(Router, TellsUnknownPathsFromWrongMethods) {
   Router router;
   router.add(beast_http::verb::get, "/user-language", [](ApiRequest&) { return Reply{}; });
