@@ -1,5 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { readNavigationMemory, rememberedMainRoute, rememberRoute } from "./navigationMemory";
+import {
+  environmentOpenPath,
+  readNavigationMemory,
+  rememberedFolderOpen,
+  rememberedMainRoute,
+  rememberRoute,
+  withFolderRemembered,
+  type NavigationMemory,
+} from "./navigationMemory";
 
 const E = "/c/ent";
 
@@ -57,5 +65,34 @@ describe("navigation memory record", () => {
     const second = rememberRoute(first, { route: `${E}/notes` }, now);
     expect(second?.lastEnvironmentViewByEnvUuid).toEqual({ a: "list" });
     expect(second?.lastMainRoute).toBe(`${E}/notes`);
+  });
+});
+
+describe("opening an environment", () => {
+  const memory = (views: Record<string, string>, lastMainRoute: string | null) => readNavigationMemory({ lastMainRoute, lastEnvironmentViewByEnvUuid: views });
+
+  it.each<[string, NavigationMemory | null, string]>([
+    ["its own remembered view", memory({ env: "list" }, `${E}/e/other/k`), `${E}/e/env/list`],
+    ["its own view over the last route's", memory({ env: "k" }, `${E}/e/other/list`), `${E}/e/env/k`],
+    ["the last main route's view when that was an environment list", memory({ other: "k" }, `${E}/e/other/list`), `${E}/e/env/list`],
+    ["the last route's view of a card on a board", memory({}, `${E}/e/other/t/5/card`), `${E}/e/env/k`],
+    ["the board when the last route was no environment view", memory({}, `${E}/notes`), `${E}/e/env/k`],
+    ["the board when a stored view is not one of the two", memory({ env: "calendar" }, null), `${E}/e/env/k`],
+    ["the board without any memory", null, `${E}/e/env/k`],
+  ])("takes %s", (_, stored, path) => expect(environmentOpenPath("ent", "env", stored)).toBe(path));
+
+  it("keeps the path's segments as segments", () => {
+    expect(environmentOpenPath("e/1", "a?b", null)).toBe("/c/e%2F1/e/a%3Fb/k");
+  });
+});
+
+describe("remembered open folders", () => {
+  it("stores each folder's state beside the rest of the memory", () => {
+    const first = rememberRoute(null, { route: `${E}/notes` }, new Date(0));
+    const opened = withFolderRemembered(first, 7, true, new Date(1000));
+    const closed = withFolderRemembered(opened, 8, false, new Date(2000));
+    expect(closed.lastMainRoute).toBe(`${E}/notes`);
+    expect([rememberedFolderOpen(closed, 7), rememberedFolderOpen(closed, 8), rememberedFolderOpen(closed, 9)]).toEqual([true, false, null]);
+    expect(rememberedFolderOpen(readNavigationMemory({ openFoldersById: { 7: "yes" } }), 7)).toBeNull();
   });
 });

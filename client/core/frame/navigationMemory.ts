@@ -86,3 +86,24 @@ export function rememberRoute(stored: NavigationMemory | null, remembered: Remem
       : current.lastEnvironmentViewByEnvUuid,
   };
 }
+
+/**
+ * Where opening an environment goes: its remembered view, else the view of the last main route
+ * when that was an environment's board or list, else the board.
+ */
+export function environmentOpenPath(enterpriseUuid: string, environmentUuid: string, memory: NavigationMemory | null): string {
+  const lastView = memory?.lastMainRoute ? rememberedMainRoute(memory.lastMainRoute)?.environment?.view : undefined;
+  const view = memory?.lastEnvironmentViewByEnvUuid[environmentUuid] ?? lastView ?? "k";
+  return `/c/${encodeURIComponent(enterpriseUuid)}/e/${encodeURIComponent(environmentUuid)}/${view}`;
+}
+
+/** A folder's remembered open state, or null when none is remembered. */
+export function rememberedFolderOpen(memory: NavigationMemory | null, folderId: number): boolean | null {
+  const open = memory?.openFoldersById[String(folderId)];
+  return typeof open === "boolean" ? open : null;
+}
+
+export function withFolderRemembered(stored: NavigationMemory | null, folderId: number, open: boolean, now: Date): NavigationMemory {
+  const current = stored ?? { version: 1 as const, updatedAt: "", lastMainRoute: null, lastEnvironmentViewByEnvUuid: {}, openFoldersById: {} };
+  return { ...current, updatedAt: now.toISOString(), openFoldersById: { ...current.openFoldersById, [String(folderId)]: open } };
+}
