@@ -44,12 +44,14 @@ export function bootLayerPlugin(clientDir: string): Plugin {
         let page = html.replace(PLACEHOLDER, bootLayerMarkup(clientDir, icon));
         const bundle = context.bundle;
         if (!bundle) return page;
-        // The entry's style sheet, inline: the first paint waits for no request.
+        // The entry's style sheet, inline: the first paint waits for no request. The file stays in
+        // the build: the lazy chunks still name it among the dependencies they load first, and a
+        // missing one fails their import (the desktop shell answers an unknown path with the
+        // entry page, which is no style sheet).
         page = page.replace(/<link rel="stylesheet"(?: crossorigin)? href="\/(assets\/[^"]+\.css)">/g, (link, fileName: string) => {
           const asset = bundle[fileName];
           if (!asset || asset.type !== "asset") return link;
           const css = typeof asset.source === "string" ? asset.source : new TextDecoder().decode(asset.source);
-          delete bundle[fileName];
           return `<style>${css.replace(/<\/style/gi, "<\\/style")}</style>`;
         });
         return page;
