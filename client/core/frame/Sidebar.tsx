@@ -12,6 +12,7 @@ import { Logo } from "./Logo";
 import { UserMenu } from "./UserMenu";
 
 const ChatSidebar = lazy(() => import("../../chat/sidebar/ChatSidebar"));
+const EnvironmentTree = lazy(() => import("../../work/environments/tree/EnvironmentTree"));
 
 const SECTION_ICONS: Record<SidebarSection, LucideIcon> = {
   home: Home,
@@ -103,6 +104,12 @@ export function Sidebar({ enterpriseUuid, collapsed, onToggle }: SidebarProps) {
       {enterpriseUuid && active === "chat" && !collapsed && (
         <Suspense fallback={null}>
           <ChatSidebar />
+        </Suspense>
+      )}
+
+      {enterpriseUuid && (active === "home" || active === "tasks") && !collapsed && (
+        <Suspense fallback={null}>
+          <EnvironmentTree variant="sidebar" />
         </Suspense>
       )}
 
