@@ -13,6 +13,8 @@
 #include "api/enterprises/InvitationEndpoints.h"
 #include "api/enterprises/MemberEndpoints.h"
 #include "api/environments/EnvironmentEndpoints.h"
+#include "api/environments/EnvironmentMemberEndpoints.h"
+#include "api/environments/FolderEndpoints.h"
 #include "api/gifs/GifEndpoints.h"
 #include "api/notifications/NotificationEndpoints.h"
 #include "api/onboarding/OnboardingEndpoints.h"
@@ -59,6 +61,8 @@ ApiService::ApiService(ServiceContext& ctx) : ctx_(ctx) {
   registerInvitationEndpoints(router_, ctx_);
   registerConnectionEndpoints(router_, ctx_);
   registerEnvironmentEndpoints(router_, ctx_);
+  registerEnvironmentMemberEndpoints(router_, ctx_);
+  registerFolderEndpoints(router_, ctx_);
   registerOnboardingEndpoints(router_, ctx_);
   registerBroadcastingEndpoints(router_, ctx_);
   registerChatSearchEndpoints(router_, ctx_);

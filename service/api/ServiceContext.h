@@ -15,6 +15,7 @@
 #include "store/Database.h"
 #include "store/EnterpriseRepository.h"
 #include "store/EnvironmentRepository.h"
+#include "store/EnvironmentSidebarRepository.h"
 #include "store/InvitationRepository.h"
 #include "store/NotificationPreferenceRepository.h"
 #include "store/NotificationRepository.h"
@@ -36,7 +37,7 @@ struct ServiceContext {
                  runtime::WorkerPool& workerPool, runtime::WorkerPool& pageFetcherPool)
       : config(cfg), db(database), users(database), tokens(database, cfg.tokenLifetimeSeconds), codes(database),
         enterprises(database), invitations(database), connections(database), environments(database),
-        onboardings(database), chats(database), chatMessages(database), chatStyles(database), notifications(database),
+        environmentSidebars(database), onboardings(database), chats(database), chatMessages(database), chatStyles(database), notifications(database),
         notificationPreferences(database), channels(database), chatSearch(database), scheduledMessages(database),
         webhooks(database), outbox(mailOutbox), uploads(uploadedFiles),
         broadcaster(realtimeBroadcaster), workers(workerPool), pageFetchers(pageFetcherPool) {}
@@ -50,6 +51,7 @@ struct ServiceContext {
   store::InvitationRepository invitations;
   store::ConnectionRepository connections;
   store::EnvironmentRepository environments;
+  store::EnvironmentSidebarRepository environmentSidebars;
   store::OnboardingRepository onboardings;
   store::ChatRepository chats;
   store::ChatMessageRepository chatMessages;

@@ -29,6 +29,9 @@ constexpr Person kPeople[] = {
 };
 constexpr const char* kEnterpriseName = "Zibo Demo";
 
+// A fourth member who only reads: added to "Produto" with view.
+constexpr Person kViewer = {store::Role::Member, "Davi Leitor", "leitor@zibo.test", "ambar"};
+
 // A second enterprise, connected to the first, that has invited Carla to join it.
 constexpr Person kPartnerOwner = {store::Role::Owner, "Diego Parceiro", "parceiro@zibo.test", "laranja"};
 constexpr const char* kPartnerName = "Parceira Demo";
@@ -286,6 +289,46 @@ void seedNotifications(api::ServiceContext& ctx, const store::Enterprise& enterp
   transaction.commit();
 }
 
+// Environments with every kind of access, and Ana's sidebar: public "Produto" (Carla edits,
+// Davi views), private "Financeiro" (Carla is not in it), public "Marketing" (Carla comments);
+// Ana keeps "Produto" and "Marketing" in her folder "Times" and "Financeiro" in its subfolder
+// "Gestão", and stars "Produto" and "Financeiro".
+void seedEnvironments(api::ServiceContext& ctx, std::int64_t enterpriseId, const std::vector<store::User>& users,
+                      const store::User& viewer) {
+  const auto& ana = users[0];
+  const auto& carla = users[2];
+  if (!ctx.environments.ofEnterprise(enterpriseId).empty()) return;
+  const std::vector<store::NewPipeline> columns = {
+      {"Pendente", "#3b82f6", ""}, {"Em progresso", "#22c55e", ""}, {"Concluído", "#ef4444", ""}};
+  auto environment = [&](const char* name, const char* photo, const char* color, const char* permission) {
+    return ctx.environments.create({enterpriseId, ana.id, name, photo, color, permission, columns}).id;
+  };
+
+  store::Transaction transaction(ctx.db);
+  const auto produto = environment("Produto", "🚀", "#2563eb", "public");
+  const auto financeiro = environment("Financeiro", "💰", "#16a34a", "private");
+  const auto marketing = environment("Marketing", "📣", "#db2777", "public");
+  ctx.environments.addMember(produto, carla.id, "edit");
+  ctx.environments.addMember(produto, viewer.id, "view");
+  ctx.environments.addMember(marketing, carla.id, "comment");
+
+  auto& sidebar = ctx.environmentSidebars;
+  const auto times = sidebar.createFolder({enterpriseId, ana.id, std::nullopt, "Times", "🤝"}).id;
+  const auto gestao = sidebar.createFolder({enterpriseId, ana.id, times, "Gestão", "🗂️"}).id;
+  sidebar.placeEnvironment(ana.id, produto, times);
+  sidebar.placeEnvironment(ana.id, marketing, times);
+  sidebar.placeEnvironment(ana.id, financeiro, gestao);
+  sidebar.setFavorite(ana.id, produto, true);
+  sidebar.setFavorite(ana.id, financeiro, true);
+  const auto folder = [](std::int64_t id) { return "folder_" + std::to_string(id); };
+  const auto environmentKey = [](std::int64_t id) { return "ambiente_" + std::to_string(id); };
+  sidebar.saveStyle(enterpriseId, ana.id,
+                    {{folder(times), {{"position", 0}, {"is_open", true},
+                                      {"sort", {{environmentKey(produto), 0}, {environmentKey(marketing), 1}}}}},
+                     {folder(gestao), {{"position", 0}, {"is_open", false}, {"sort", {{environmentKey(financeiro), 0}}}}}});
+  transaction.commit();
+}
+
 }  // namespace
 
 DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password) {
@@ -308,10 +351,14 @@ DemoData ensureDemoData(api::ServiceContext& ctx, const std::string& password) {
     data.created = true;
   }
   data.enterpriseUuid = enterprise->uuid;
+  auto viewer = ensureUser(ctx, kViewer, password, hash, data.created);
+  data.accounts.push_back({store::roleName(kViewer.role), kViewer.name, kViewer.email});
+  if (!ctx.enterprises.membership(enterprise->id, viewer.id)) ctx.enterprises.addMember(enterprise->id, viewer.id, kViewer.role);
   ensurePartner(ctx, *enterprise, users, password, hash, data);
   seedChats(ctx, enterprise->id, users);
   seedScheduledMessages(ctx, enterprise->id, users);
   seedNotifications(ctx, *enterprise, users);
+  seedEnvironments(ctx, enterprise->id, users, viewer);
   return data;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Demo data for a newcomer: one enterprise with an owner, a manager and a member, their team
-// chats with a scheduled message waiting and one sent, and a partner enterprise connected to
-// it, with one member shared each way, that has invited the member.
+// Demo data for a newcomer: one enterprise with an owner, a manager and two members, their team
+// chats with a scheduled message waiting and one sent, environments public and private with
+// the members in different roles and the owner's folders and favourites, and a partner
+// enterprise connected to it, with one member shared each way, that has invited a member.
 #include "api/ServiceContext.h"
 
 #include <string>

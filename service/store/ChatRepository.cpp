@@ -1,5 +1,7 @@
 #include "store/ChatRepository.h"
 
+#include "store/EnvironmentRepository.h"
+
 #include "security/Random.h"
 #include "store/Clock.h"
 #include "store/PersonColour.h"
@@ -12,12 +14,14 @@
 namespace zibo::store {
 
 // Who may open a chat: its participants (channels and direct chats), anyone of the
-// enterprise for public channels, and whoever reaches the environment of an environment chat.
-const char* const kViewerMayOpenChat =
-    "((c.kind IN ('channel', 'direct') AND p.user_id IS NOT NULL) "
-    "OR (c.kind = 'channel' AND c.visibility = 'public') "
-    "OR (c.kind = 'environment' AND (:privileged = 1 OR EXISTS (SELECT 1 FROM environment_users eu "
-    "WHERE eu.environment_id = c.environment_id AND eu.user_id = :viewer))))";
+// enterprise for public channels, and whoever may read the environment of an environment chat.
+const std::string kViewerMayOpenChat =
+    std::string("((c.kind IN ('channel', 'direct') AND p.user_id IS NOT NULL) "
+                "OR (c.kind = 'channel' AND c.visibility = 'public') "
+                "OR (c.kind = 'environment' AND EXISTS (SELECT 1 FROM environments e "
+                "LEFT JOIN environment_users u ON u.environment_id = e.id AND u.user_id = :viewer "
+                "WHERE e.id = c.environment_id AND ") +
+    kViewerReadsEnvironment + ")))";
 
 namespace {
 

@@ -113,7 +113,7 @@ struct DirectChat {
 
 // SQL condition on `c` (chats) and `p` (the viewer's chat_participants row, left-joined) with
 // the parameters :viewer and :privileged: whether the viewer may open the chat.
-extern const char* const kViewerMayOpenChat;
+extern const std::string kViewerMayOpenChat;
 
 class ChatRepository {
  public:

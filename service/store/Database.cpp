@@ -438,6 +438,85 @@ CREATE INDEX chat_participants_guest_user ON chat_participants(user_id, origin_e
 -- The people partner enterprises share with an enterprise, found from either side.
 CREATE INDEX enterprise_connection_users_user ON enterprise_connection_users(user_id, enterprise_id);
 )sql"},
+    {10, R"sql(
+-- Environments: member-only mode (members see only the items they may view) and the trash
+-- (a deleted environment keeps its rows until it is restored or purged).
+ALTER TABLE environments ADD COLUMN only_member INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE environments ADD COLUMN deleted_at TEXT;
+CREATE INDEX environments_live ON environments(enterprise_id) WHERE deleted_at IS NULL;
+
+-- Each member's own way of opening cards ("sidebar", "modal", "full") and attachment
+-- thumbnails ("P", "M", "G") in the environment; null is the default.
+ALTER TABLE environment_users ADD COLUMN card_painel_size TEXT;
+ALTER TABLE environment_users ADD COLUMN annex_grid_size TEXT;
+ALTER TABLE environment_users ADD COLUMN created_at TEXT NOT NULL DEFAULT '';
+ALTER TABLE environment_users ADD COLUMN updated_at TEXT NOT NULL DEFAULT '';
+CREATE INDEX environment_users_user ON environment_users(user_id, environment_id);
+
+-- Where each card field shows: on the board tile and in the detail, one of them, or neither.
+-- A field without a row shows in both.
+CREATE TABLE environment_field_visibility (
+  environment_id INTEGER NOT NULL REFERENCES environments(id) ON DELETE CASCADE,
+  field TEXT NOT NULL,
+  view_option TEXT NOT NULL CHECK (view_option IN ('BOTH', 'CARD', 'DETAIL', 'NONE')),
+  updated_at TEXT NOT NULL,
+  PRIMARY KEY (environment_id, field)
+);
+
+-- The views an environment offers: all_view_id 1 the board (every environment has it),
+-- 2 the list, 3 the calendar, 4 the charts.
+CREATE TABLE environment_views (
+  id INTEGER PRIMARY KEY,
+  environment_id INTEGER NOT NULL REFERENCES environments(id) ON DELETE CASCADE,
+  all_view_id INTEGER NOT NULL CHECK (all_view_id BETWEEN 1 AND 4),
+  user_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  UNIQUE (environment_id, all_view_id)
+);
+INSERT INTO environment_views (environment_id, all_view_id, user_id, created_at, updated_at)
+  SELECT id, 1, user_id, created_at, created_at FROM environments;
+
+-- Each person's own arrangement of an enterprise's environments: folders nested by parent,
+-- the folder that holds an environment (none: the root), favourites, and the sidebar's
+-- order and open folders stored whole as JSON.
+CREATE TABLE environment_folders (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  parent_id INTEGER REFERENCES environment_folders(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  emoji TEXT NOT NULL DEFAULT '',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX environment_folders_owner ON environment_folders(enterprise_id, user_id);
+CREATE INDEX environment_folders_parent ON environment_folders(parent_id);
+
+CREATE TABLE environment_folder_items (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  environment_id INTEGER NOT NULL REFERENCES environments(id) ON DELETE CASCADE,
+  folder_id INTEGER NOT NULL REFERENCES environment_folders(id) ON DELETE CASCADE,
+  PRIMARY KEY (user_id, environment_id)
+);
+CREATE INDEX environment_folder_items_folder ON environment_folder_items(folder_id);
+
+CREATE TABLE environment_favorites (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  environment_id INTEGER NOT NULL REFERENCES environments(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  PRIMARY KEY (user_id, environment_id)
+);
+
+CREATE TABLE environment_sidebar_styles (
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  style TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  PRIMARY KEY (enterprise_id, user_id)
+);
+)sql"},
 };
 
 }  // namespace

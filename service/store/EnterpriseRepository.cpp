@@ -265,19 +265,4 @@ void EnterpriseRepository::setIconColor(std::int64_t enterpriseId, std::int64_t 
   q->exec();
 }
 
-bool EnterpriseRepository::canAccessEnvironment(std::int64_t enterpriseId, std::int64_t environmentId,
-                                                std::int64_t userId) {
-  auto member = membership(enterpriseId, userId);
-  if (!member) return false;
-  auto env = db_.prepare("SELECT 1 FROM environments WHERE id = ? AND enterprise_id = ?");
-  env->bind(1, environmentId);
-  env->bind(2, enterpriseId);
-  if (!env->executeStep()) return false;
-  if (member->role != Role::Member) return true;
-  auto q = db_.prepare("SELECT 1 FROM environment_users WHERE environment_id = ? AND user_id = ?");
-  q->bind(1, environmentId);
-  q->bind(2, userId);
-  return q->executeStep();
-}
-
 }  // namespace zibo::store

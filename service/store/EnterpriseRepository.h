@@ -96,10 +96,6 @@ class EnterpriseRepository {
   void removeMember(std::int64_t enterpriseId, std::int64_t userId);
   void setIconColor(std::int64_t enterpriseId, std::int64_t userId, const std::string& color);
 
-  // Whether the user may open the environment: it must belong to the enterprise, and
-  // the user is its owner or manager or has been given access to it.
-  bool canAccessEnvironment(std::int64_t enterpriseId, std::int64_t environmentId, std::int64_t userId);
-
  private:
   Database& db_;
 };

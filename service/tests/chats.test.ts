@@ -216,11 +216,24 @@ describe("the environment chat", () => {
     expect(named(await list(owner), "Marketing")).toMatchObject({ kind: "environment", is_member: true });
     await subscribe(client(owner), first.body.data.ws_channel.name);
 
-    // A member without access to the private environment sees nothing of it.
-    expect((await api.call("GET", `/environment/${environmentId}/chat`, { token: member.token })).status).toBe(404);
+    // A member without access to the private environment sees nothing of it: the environment
+    // refuses them, and its chat is as good as unknown.
+    expect((await api.call("GET", `/environment/${environmentId}/chat`, { token: member.token })).status).toBe(403);
     expect((await api.call("GET", `/chats/${first.body.data.id}`, { token: member.token })).status).toBe(404);
     expect(named(await list(member, "/chats/directories"), "Marketing")).toBeUndefined();
     await expect(subscribe(client(member), first.body.data.ws_channel.name)).rejects.toThrow(/subscription .* failed/);
+  });
+
+  it("of a public environment opens to every member of the enterprise, added or not", async () => {
+    const created = await api.call<{ environment: { id: number } }>(
+      "POST",
+      "/environment",
+      scoped(owner, { body: { name: "Vitrine", photo: "🛍️", color: "#db2777", permission: "public" } }),
+    );
+    const chat = await api.call<{ data: Detail }>("GET", `/environment/${created.body.environment.id}/chat`, { token: member.token });
+    expect(chat.status).toBe(200);
+    expect(chat.body.data).toMatchObject({ kind: "environment", name: "Vitrine" });
+    await subscribe(client(member), chat.body.data.ws_channel.name);
   });
 });
 

@@ -11,6 +11,7 @@ let api: Api;
 let owner: SignedIn;
 let member: SignedIn;
 let enterpriseId: number;
+let privateEnvironmentId: number;
 const clients: Pusher[] = [];
 const sockets: RawSocket[] = [];
 
@@ -43,6 +44,11 @@ beforeAll(async () => {
   owner = await api.signIn(demo.owner, demoPassword);
   member = await api.signIn(demo.member, demoPassword);
   enterpriseId = owner.role!.enterprise_id;
+  const listed = await api.call<{ environments: { id: number; name: string }[] }>("GET", `/environment/user?enterprise_id=${enterpriseId}`, {
+    token: owner.token,
+  });
+  // The demo's private environment, which the member was not added to.
+  privateEnvironmentId = listed.body.environments.find((e) => e.name === "Financeiro")!.id;
 });
 afterEach(() => {
   for (const c of clients.splice(0)) c.disconnect();
@@ -98,7 +104,7 @@ describe("channels through pusher-js", () => {
     ["another user's channel", () => `private-user.${owner.user.id}`],
     ["another member's enterprise-user channel", () => `private-enterprise.${enterpriseId}.user.${owner.user.id}`],
     ["an enterprise the user is not in", () => `private-enterprise.${enterpriseId + 1000}`],
-    ["an environment without access", () => `private-enterprise.${enterpriseId}.environment.1`],
+    ["a private environment the user was not added to", () => `private-enterprise.${enterpriseId}.environment.${privateEnvironmentId}`],
     ["a name the service does not serve", () => "private-something-else"],
   ])("refuses %s", async (_case, name) => {
     const pusher = client(member);

@@ -1,6 +1,7 @@
 #include "api/broadcasting/ChannelRights.h"
 
 #include "api/chats/ChatEndpoints.h"
+#include "api/environments/EnvironmentAccess.h"
 #include "realtime/ChannelName.h"
 
 namespace zibo::api {
@@ -17,7 +18,7 @@ bool mayJoinChannel(ServiceContext& ctx, std::int64_t userId, const std::string&
     case AppChannel::Type::EnterprisePresence: return isMember();
     case AppChannel::Type::EnterpriseUser: return parsed->userId == userId && isMember();
     case AppChannel::Type::Environment:
-      return ctx.enterprises.canAccessEnvironment(parsed->enterpriseId, parsed->environmentId, userId);
+      return mayReadEnvironment(ctx, userId, parsed->enterpriseId, parsed->environmentId);
     case AppChannel::Type::WhatsAppConversation: return false;  // no conversations are served yet
     case AppChannel::Type::Chat: return mayListenToChat(ctx, userId, parsed->enterpriseId, parsed->chatId);
   }

@@ -5,6 +5,7 @@
 #include "api/chats/ChatAccess.h"
 #include "api/chats/PartnerAccess.h"
 #include "api/enterprises/EnterpriseAccess.h"
+#include "api/environments/EnvironmentAccess.h"
 #include "http/ApiError.h"
 #include "http/BearerAuth.h"
 #include "http/Input.h"
@@ -124,11 +125,9 @@ Reply readChat(ServiceContext& ctx, ApiRequest& request) {
 
 Reply environmentChat(ServiceContext& ctx, ApiRequest& request) {
   auto caller = requireUser(ctx, request);
-  auto environment = ctx.environments.findById(request.idParam("environment_id"));
-  if (!environment || !ctx.enterprises.canAccessEnvironment(environment->enterpriseId, environment->id, caller.user.id))
-    throw ApiError::notFound("Ambiente não encontrado.");
+  const auto environment = readableEnvironment(ctx, request, caller.user.id, request.idParam("environment_id")).environment;
   auto chat = ctx.chats.findOrCreateEnvironmentChat(
-      {environment->enterpriseId, environment->id, environment->name, environment->photo, environment->color});
+      {environment.enterpriseId, environment.id, environment.name, environment.photo, environment.color});
   // Whoever opens the environment's chat takes part in it from then on.
   ctx.chats.addParticipant(chat.id, caller.user.id, store::ChatRole::Member);
   auto open = openChat(ctx, chat.id, caller.user.id);

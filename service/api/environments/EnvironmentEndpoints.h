@@ -1,6 +1,7 @@
 #pragma once
-// Environments of an enterprise: creating one (with its stages when the caller gives them) and
-// the record the client reads.
+// Environments of an enterprise: listing and reading them, creating one with its columns,
+// editing, deleting (to the trash), privacy and member-only mode, field visibility, the star,
+// and the readers' lists of tags, mentionable people and card creators.
 #include "api/ServiceContext.h"
 #include "api/enterprises/EnterpriseAccess.h"
 #include "http/Router.h"
@@ -13,15 +14,9 @@ inline constexpr std::size_t kMaxStagesPerEnvironment = 20;
 
 // Checks and fills the fields every environment has (`name`, `photo`, `color`, `permission`).
 store::NewEnvironment environmentFromBody(const nlohmann::json& body);
-// The stages of `pipelines` (each `name`, optional `color` and `photo`, in `sort` order).
-std::vector<store::NewPipeline> stagesFromBody(const nlohmann::json& body);
-
-// Creates it for the enterprise, the creator as its owner, and tells the enterprise's pages.
-store::Environment createEnvironment(ServiceContext& ctx, const MemberOf& creator, store::NewEnvironment environment);
-// The enterprise's pages refresh their environment lists.
-void announceEnvironment(ServiceContext& ctx, const store::Environment& environment, std::int64_t viewerId);
-
-nlohmann::json environmentRecord(ServiceContext& ctx, const store::Environment& environment, std::int64_t viewerId);
+// The stages of `pipelines` (each `name`, optional `color` and `photo`, in `sort` order); at
+// least one unless `noneAllowed`, where an absent list is none.
+std::vector<store::NewPipeline> stagesFromBody(const nlohmann::json& body, bool noneAllowed = false);
 
 void registerEnvironmentEndpoints(http::Router& router, ServiceContext& ctx);
 

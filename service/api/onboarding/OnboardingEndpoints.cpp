@@ -7,6 +7,8 @@
 #include "api/enterprises/EnterpriseAccess.h"
 #include "api/enterprises/Invitations.h"
 #include "api/environments/EnvironmentEndpoints.h"
+#include "api/environments/EnvironmentEvents.h"
+#include "api/environments/EnvironmentRecords.h"
 #include "api/onboarding/OnboardingFacts.h"
 #include "http/ApiError.h"
 #include "http/Input.h"
@@ -154,8 +156,8 @@ Reply createFirstEnvironment(ServiceContext& ctx, ApiRequest& request) {
   auto environment = ctx.environments.create(fresh);
   ctx.onboardings.markStep(wizard.caller.user.id, store::OnboardingStep::Environment, "completed");
   transaction.commit();
-  announceEnvironment(ctx, environment, wizard.caller.user.id);
-  return {200, {{"message", "Ambiente criado."}, {"environment", environmentRecord(ctx, environment, wizard.caller.user.id)}}};
+  announceEnvironmentUpdated(ctx, environment);
+  return {200, {{"message", "Ambiente criado."}, {"environment", environmentRecord(ctx, environment, owner)}}};
 }
 
 Reply complete(ServiceContext& ctx, ApiRequest& request) {

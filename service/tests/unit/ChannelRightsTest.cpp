@@ -21,10 +21,12 @@ class ChannelRightsTest : public ::testing::Test {
     member = user("membro@zibo.test");
     enterprise = ctx->enterprises.create({"Empresa", "", "roxo", owner}).id;
     ctx->enterprises.addMember(enterprise, member, store::Role::Member);
-    db.sql().exec("INSERT INTO environments (id, uuid, enterprise_id, name, created_at, updated_at) VALUES "
-                  "(5, 'e5', " + std::to_string(enterprise) + ", 'Aberto', '', ''), "
-                  "(6, 'e6', " + std::to_string(enterprise) + ", 'Fechado', '', '')");
-    db.sql().exec("INSERT INTO environment_users VALUES (5, " + std::to_string(member) + ", 'edit')");
+    db.sql().exec("INSERT INTO environments (id, uuid, enterprise_id, name, permission, created_at, updated_at) VALUES "
+                  "(5, 'e5', " + std::to_string(enterprise) + ", 'Com acesso', 'private', '', ''), "
+                  "(6, 'e6', " + std::to_string(enterprise) + ", 'Fechado', 'private', '', ''), "
+                  "(7, 'e7', " + std::to_string(enterprise) + ", 'Aberto', 'public', '', '')");
+    db.sql().exec("INSERT INTO environment_users (environment_id, user_id, role_environment) VALUES (5, " +
+                  std::to_string(member) + ", 'edit')");
   }
 
   ~ChannelRightsTest() override { std::filesystem::remove_all(dir); }
@@ -66,6 +68,8 @@ TEST_F(ChannelRightsTest, FollowMembershipRoleAndEnvironmentAccessAsTheyChange) 
       {"private-enterprise.{e}.user.{o}", false, false, false},
       {"private-enterprise.{e}.environment.5", true, true, false},
       {"private-enterprise.{e}.environment.6", false, true, false},  // managers open every environment
+      {"private-enterprise.{e}.environment.7", true, true, false},   // a public one opens to every member
+      {"private-enterprise.{e}.environment.99", false, false, false},
       {"private-enterprise.{e}.wp.1", false, false, false},
       {"private-anything-else", false, false, false},
   };
